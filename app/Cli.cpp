@@ -1,0 +1,140 @@
+#include "Cli.h"
+
+#include "AppPaths.h"
+#include "db/Connection.h"
+#include "schema/Setup.h"
+#include "seed/Seed.h"
+
+#include <QDir>
+
+namespace vv::app {
+
+QString usageText() {
+    return QStringLiteral(
+        "用法: vavavarori [--database URL] [--admin-password-file FILE] [命令 [参数]]\n"
+        "\n"
+        "不带命令时启动窗口程序；默认数据库为用户数据文件夹中的 SQLite 文件，\n"
+        "第一次启动时自动创建并填入基础数据和示例单位。\n"
+        "\n"
+        "数据库地址 URL:\n"
+        "  sqlite:文件路径                     SQLite 数据库文件\n"
+        "  sqlite::memory:                     内存数据库（仅用于试验）\n"
+        "  postgresql://用户@主机:端口/数据库  PostgreSQL 服务器；密码取自环境变量\n"
+        "                                      PGPASSWORD 或 pgpass 文件\n"
+        "\n"
+        "命令:\n"
+        "  init                 创建数据库，或把旧版本的数据库升级到当前结构\n"
+        "  demo --persons N     创建（或升级）数据库并加入 N 个生成的人员\n"
+        "  --help               显示本说明\n");
+}
+
+bool parseCommandLine(const QStringList& arguments, CliOptions& out, QString& error) {
+    out = CliOptions{};
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments.at(i);
+        auto value = [&](QString& target) {
+            if (i + 1 >= arguments.size()) {
+                error = QStringLiteral("选项 %1 缺少参数").arg(a);
+                return false;
+            }
+            target = arguments.at(++i);
+            return true;
+        };
+        if (!out.command.isEmpty()) {
+            out.args << a;
+        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            out.help = true;
+        } else if (a == QLatin1String("--database")) {
+            if (!value(out.databaseUrl))
+                return false;
+        } else if (a.startsWith(QLatin1String("--database="))) {
+            out.databaseUrl = a.mid(11);
+        } else if (a == QLatin1String("--admin-password-file")) {
+            if (!value(out.adminPasswordFile))
+                return false;
+        } else if (a.startsWith(QLatin1String("-"))) {
+            error = QStringLiteral("未知的选项：%1").arg(a);
+            return false;
+        } else {
+            out.command = a;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+int runInit(Connection& conn, QTextStream& out) {
+    const schema::UpgradeResult r = initializeDatabase(conn);
+    if (r.created)
+        out << QStringLiteral("已创建数据库 %1（结构版本 %2）").arg(conn.url().toString()).arg(r.toVersion)
+            << Qt::endl;
+    else if (r.fromVersion < r.toVersion)
+        out << QStringLiteral("已把数据库从结构版本 %1 升级到 %2").arg(r.fromVersion).arg(r.toVersion)
+            << Qt::endl;
+    else
+        out << QStringLiteral("数据库已是当前结构版本 %1").arg(r.toVersion) << Qt::endl;
+    return 0;
+}
+
+int runDemo(Connection& conn, const QStringList& args, QTextStream& out, QTextStream& err) {
+    int persons = -1;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--persons") && i + 1 < args.size()) {
+            bool ok = false;
+            persons = args.at(++i).toInt(&ok);
+            if (!ok)
+                persons = -1;
+        } else {
+            err << QStringLiteral("vavavarori: demo 命令的参数无效：%1").arg(args.at(i)) << Qt::endl;
+            return 2;
+        }
+    }
+    if (persons < 0) {
+        err << QStringLiteral("vavavarori: demo 命令需要 --persons N（N 为非负整数）") << Qt::endl;
+        return 2;
+    }
+    initializeDatabase(conn);
+    int lastShown = -1;
+    seed::seedDemo(conn, persons, 20261212u, [&](int done, int total) {
+        const int percent = total > 0 ? done * 100 / total : 100;
+        if (percent / 10 != lastShown) {
+            lastShown = percent / 10;
+            err << QStringLiteral("已生成 %1/%2 人").arg(done).arg(total) << Qt::endl;
+        }
+    });
+    out << QStringLiteral("已在 %1 中生成 %2 个人员").arg(conn.url().toString()).arg(persons)
+        << Qt::endl;
+    return 0;
+}
+
+}  // namespace
+
+int runCommand(const CliOptions& options, QTextStream& out, QTextStream& err) {
+    const QString url = options.databaseUrl.isEmpty() ? defaultDatabaseUrl() : options.databaseUrl;
+    try {
+        if (options.command != QLatin1String("init") && options.command != QLatin1String("demo")) {
+            err << QStringLiteral("vavavarori: 未知的命令：%1（见 --help）").arg(options.command)
+                << Qt::endl;
+            return 2;
+        }
+        auto conn = Connection::open(url);
+        if (options.command == QLatin1String("init")) {
+            if (!options.args.isEmpty()) {
+                err << QStringLiteral("vavavarori: init 命令不带参数") << Qt::endl;
+                return 2;
+            }
+            return runInit(*conn, out);
+        }
+        return runDemo(*conn, options.args, out, err);
+    } catch (const DbError& e) {
+        err << QStringLiteral("vavavarori: ") << e.message().simplified() << Qt::endl;
+        return 1;
+    } catch (const std::exception& e) {
+        err << QStringLiteral("vavavarori: ") << QString::fromLocal8Bit(e.what()).simplified()
+            << Qt::endl;
+        return 1;
+    }
+}
+
+}  // namespace vv::app

@@ -1,0 +1,76 @@
+#include "util/DateSerial.h"
+
+#include <cmath>
+
+namespace vv::DateSerial {
+
+namespace {
+const QDate kEpoch(1899, 12, 30);
+constexpr double kMsPerDay = 86400000.0;
+}  // namespace
+
+double fromDateTime(const QDateTime& value) {
+    if (!value.isValid())
+        return 0;
+    const double days = static_cast<double>(kEpoch.daysTo(value.date()));
+    const double ms = static_cast<double>(value.time().msecsSinceStartOfDay());
+    return days + ms / kMsPerDay;
+}
+
+double fromDate(const QDate& value) {
+    return value.isValid() ? static_cast<double>(kEpoch.daysTo(value)) : 0;
+}
+
+QDateTime toDateTime(double serial) {
+    if (serial == 0 || !std::isfinite(serial))
+        return {};
+    const double whole = std::floor(serial);
+    const QDate date = kEpoch.addDays(static_cast<qint64>(whole));
+    // Round to the millisecond so that serial -> date-time -> serial is stable.
+    auto ms = static_cast<qint64>(std::llround((serial - whole) * kMsPerDay));
+    if (ms >= static_cast<qint64>(kMsPerDay))
+        ms = static_cast<qint64>(kMsPerDay) - 1;
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+}
+
+QDate toDate(double serial) {
+    return toDateTime(serial).date();
+}
+
+QDateTime parseDbValue(const QVariant& value) {
+    if (value.isNull() || !value.isValid())
+        return {};
+    switch (value.typeId()) {
+        case QMetaType::QDateTime:
+            return value.toDateTime();
+        case QMetaType::QDate:
+            return value.toDate().startOfDay();
+        case QMetaType::Double:
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            return toDateTime(value.toDouble());
+        default:
+            break;
+    }
+    QString text = value.toString().trimmed();
+    if (text.isEmpty())
+        return {};
+    if (text.size() == 10) {
+        const QDate d = QDate::fromString(text, Qt::ISODate);
+        return d.isValid() ? d.startOfDay() : QDateTime();
+    }
+    if (text.size() > 10 && text.at(10) == QLatin1Char(' '))
+        text[10] = QLatin1Char('T');
+    QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!dt.isValid())
+        dt = QDateTime::fromString(text, Qt::ISODate);
+    if (dt.isValid() && dt.timeSpec() != Qt::LocalTime)
+        dt = dt.toLocalTime();
+    return dt;
+}
+
+QString toIsoText(const QDateTime& value) {
+    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+}  // namespace vv::DateSerial
