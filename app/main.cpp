@@ -1,9 +1,7 @@
 #include "Cli.h"
+#include "GuiMain.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <cstdio>
-#include <memory>
 
 int main(int argc, char** argv) {
     QStringList arguments;
@@ -22,13 +20,10 @@ int main(int argc, char** argv) {
         out << vv::app::usageText();
         return 0;
     }
-    if (!options.command.isEmpty()) {
-        QCoreApplication app(argc, argv);
-        QCoreApplication::setApplicationName(QStringLiteral("vavavarori"));
-        return vv::app::runCommand(options, out, err);
-    }
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("vavavarori"));
-    err << QStringLiteral("vavavarori: 窗口程序尚未包含在本版本中；请使用 --help 查看命令") << Qt::endl;
-    return 1;
+    if (options.command.isEmpty())
+        return vv::app::runGui(argc, argv, options);
+
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vavavarori"));
+    return vv::app::runCommand(options, out, err);
 }

@@ -34,7 +34,8 @@ ColumnStore::TextRef ColumnStore::storeText(Column& c, QStringView v) {
     const auto length = static_cast<std::size_t>(v.size());
     if (c.pool.size() + length > std::numeric_limits<std::uint32_t>::max())
         throw DatasetError(QStringLiteral("查询结果的文本太多，无法全部装入内存"));
-    const TextRef ref{static_cast<std::uint32_t>(c.pool.size()), static_cast<std::uint32_t>(length)};
+    const TextRef ref{static_cast<std::uint32_t>(c.pool.size()),
+                      static_cast<std::uint32_t>(length)};
     const auto* begin = reinterpret_cast<const char16_t*>(v.data());
     c.pool.insert(c.pool.end(), begin, begin + length);
     return ref;
@@ -141,6 +142,23 @@ void ColumnStore::setValue(int col, std::uint32_t row, const QVariant& v) {
             break;
     }
     markNull(c, row, null);
+}
+
+void ColumnStore::retypeText(int col, FieldType to,
+                             const std::function<QVariant(QStringView)>& convert) {
+    const Column old = std::move(columns_[col]);
+    columns_[col] = Column();
+    columns_[col].type = to;
+    for (std::uint32_t r = 0; r < old.size; ++r) {
+        pushNull(col);
+        if ((old.nulls[r >> 6] >> (r & 63)) & 1u)
+            continue;
+        const TextRef& t = old.texts[r];
+        const QVariant v =
+            convert(QStringView(old.pool.data() + t.offset, static_cast<qsizetype>(t.length)));
+        if (!v.isNull())
+            setValue(col, r, v);
+    }
 }
 
 void ColumnStore::shrink() {

@@ -6,6 +6,7 @@
 #include <QStringView>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace vv {
@@ -53,6 +54,10 @@ public:
     QVariant value(int col, std::uint32_t row) const;
     // Stores a value already converted to the column's type (see Dataset::convert).
     void setValue(int col, std::uint32_t row, const QVariant& v);
+
+    // Turns a text column into another type, converting each non-null text; a conversion
+    // that gives a null QVariant stores null.
+    void retypeText(int col, FieldType to, const std::function<QVariant(QStringView)>& convert);
 
     // Returns spare capacity after loading.
     void shrink();

@@ -77,7 +77,11 @@ inline ColumnDef person(const char* name, const char* caption) {
     return base(name, ColType::Integer, 0, 0, caption, "REF_JC_EMPLOYEE");
 }
 // The audit pair most event tables carry.
-inline ColumnDef createDate() { return date("CREATEDATE", "创建时间"); }
-inline ColumnDef createUser() { return integer("CREATEUSER", "创建人"); }
+inline ColumnDef createDate() {
+    return date("CREATEDATE", "创建时间");
+}
+inline ColumnDef createUser() {
+    return integer("CREATEUSER", "创建人");
+}
 
 }  // namespace vv::schema::cols

@@ -12,7 +12,9 @@ EditStyleDef lookup(const char* name, const char* table, const char* keyColumn,
 std::vector<EditStyleDef> makeStyles() {
     return {
         // Fixed choice lists: "0" header, then display / stored pairs.
-        {"LIST_GENDER", kEditList, {"0", "未知", "未知", "男", "男", "女", "女", "未指定", "未指定"}},
+        {"LIST_GENDER",
+         kEditList,
+         {"0", "未知", "未知", "男", "男", "女", "女", "未指定", "未指定"}},
         {"LIST_YESNO", kEditList, {"0", "是", "是", "否", "否"}},
         {"LIST_RESIDENCE", kEditList, {"0", "城镇", "城镇", "农村", "农村"}},
         {"LIST_HASCHILDREN", kEditList, {"0", "未指定", "未指定", "有", "有", "无", "无"}},
@@ -24,7 +26,9 @@ std::vector<EditStyleDef> makeStyles() {
         {"LIST_COLUMNTYPE",
          kEditList,
          {"0", "字符串", "Varchar", "单个字符", "Char", "数值", "NUMERIC", "日期", "Date"}},
-        {"LIST_EXECFLAG", kEditList, {"0", "执行良好", "执行良好", "已终止", "已终止", "已解除", "已解除"}},
+        {"LIST_EXECFLAG",
+         kEditList,
+         {"0", "执行良好", "执行良好", "已终止", "已终止", "已解除", "已解除"}},
         // Lookups in named reference tables.
         lookup("REF_DA_TITLE", "DA_TITLE", "IDCODE", "NAME"),
         lookup("REF_DA_TITLELEVEL", "DA_TITLELEVEL", "IDCODE", "NAME"),

@@ -80,6 +80,9 @@ void addHostTables(std::vector<TableDef>& out) {
                        date("CREATEDATE", "发送时间"),
                        integer("CREATEUSER", "发送人"),
                        integer("STATUS", "状态"),
+                       // Who marked the message read, and when (STATUS 1).
+                       integer("READUSER", "阅读人"),
+                       date("READDATE", "阅读时间"),
                    },
                    {"ID"},
                    {{{"MSGTYPE", "OTHERID"}}, {{"EMPID"}}},

@@ -148,6 +148,7 @@ void addReferenceTables(std::vector<TableDef>& out) {
 
     // Column catalogue: captions and edit styles of the columns grids and searches show.
     // The twenty columns in this order, as the change-log set-up copies them.
+    // clang-format off
     out.push_back({"PBCATCOL",
                    {
                        textKey("PBC_TNAM", 129),
@@ -174,6 +175,7 @@ void addReferenceTables(std::vector<TableDef>& out) {
                    {"PBC_TNAM", "PBC_OWNR", "PBC_CNAM"},
                    {},
                    false});
+    // clang-format on
 
     // Edit styles named by PBCATCOL.PBC_EDIT, one row per sequence number.
     out.push_back({"PBCATEDT",

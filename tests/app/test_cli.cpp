@@ -8,13 +8,13 @@ using namespace vv::app;
 
 namespace {
 
-struct Run {
+struct CliRun {
     int code = -1;
     QString out, err;
 };
 
-Run run(const QStringList& args) {
-    Run r;
+CliRun run(const QStringList& args) {
+    CliRun r;
     CliOptions options;
     QString error;
     QStringList argv{QStringLiteral("vavavarori")};
@@ -48,7 +48,7 @@ TEST(Cli, BadInputIsOneLineAndNonZero) {
         {QStringLiteral("--nope")},
     };
     for (const QStringList& args : cases) {
-        const Run r = run(args);
+        const CliRun r = run(args);
         EXPECT_NE(r.code, 0) << args.join(' ').toStdString();
         EXPECT_EQ(r.err.trimmed().count(QLatin1Char('\n')), 0) << r.err.toStdString();
         EXPECT_FALSE(r.err.trimmed().isEmpty()) << args.join(' ').toStdString();
@@ -58,7 +58,7 @@ TEST(Cli, BadInputIsOneLineAndNonZero) {
 TEST(Cli, InitCreatesThenReportsCurrentAndDemoAddsPersons) {
     QTemporaryDir dir;
     const QString url = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("hr.db"));
-    Run r = run({QStringLiteral("--database"), url, QStringLiteral("init")});
+    CliRun r = run({QStringLiteral("--database"), url, QStringLiteral("init")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("已创建"))) << r.out.toStdString();
     r = run({QStringLiteral("--database"), url, QStringLiteral("init")});

@@ -44,7 +44,8 @@ TEST(Connection, OpenFailuresGiveOneClearLine) {
 // What was committed is on disk even when the program dies right after; what was not
 // committed is gone.
 TEST(ConnectionDeathTest, CommittedRowsSurviveACrash) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child must write to this test's file: fork it rather than re-run the test.
+    GTEST_FLAG_SET(death_test_style, "fast");
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("crash.db"));

@@ -1,3 +1,4 @@
+#include "db/DbError.h"
 #include "db/DbUrl.h"
 #include "util/DateSerial.h"
 #include "util/Text.h"

@@ -1,0 +1,134 @@
+#include "GuiMain.h"
+
+#include "AppPaths.h"
+#include "Cli.h"
+#include "GuiApplication.h"
+
+#include "db/Connection.h"
+#include "host/AddIn.h"
+#include "host/Common.h"
+#include "hostapp/DialogService.h"
+#include "hostapp/HostApp.h"
+#include "hostapp/Login.h"
+#include "hostapp/MainWindow.h"
+#include "schema/Schema.h"
+#include "schema/Setup.h"
+#include "seed/Seed.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <cstdio>
+#include <memory>
+
+namespace vv::app {
+
+namespace {
+
+// The same demo organisation on every first start.
+constexpr quint32 kDemoSeed = 20261212u;
+constexpr int kDemoPersons = 300;
+
+void installQtTranslations(QApplication& app) {
+    auto* t = new QTranslator(&app);
+    if (t->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(t);
+    else
+        delete t;
+}
+
+struct BusyNotice {
+    explicit BusyNotice(const QString& text) { host::SHOWINFOR(text); }
+    ~BusyNotice() { host::ENDSHOWINFOR(); }
+    BusyNotice(const BusyNotice&) = delete;
+    BusyNotice& operator=(const BusyNotice&) = delete;
+};
+
+// Brings the database to the current schema. The default database is created with a demo
+// organisation on first start; another database must have been set up with "init".
+bool prepareDatabase(Connection& conn, bool isDefault, host::IDialogService& dialogs) {
+    const int stored = schema::storedVersion(conn);
+    if (stored == 0 && !isDefault) {
+        dialogs.error(
+            QStringLiteral("数据库 %1 还没有建立。\n请先运行：vavavarori --database %1 init")
+                .arg(conn.url().toString()));
+        return false;
+    }
+    if (stored == schema::currentVersion())
+        return true;
+    BusyNotice notice(stored == 0 ? QStringLiteral("第一次启动，正在建立数据库和示例单位，请稍候……")
+                                  : QStringLiteral("正在升级数据库，请稍候……"));
+    initializeDatabase(conn);
+    if (stored == 0)
+        seed::seedDemo(conn, kDemoPersons, kDemoSeed);
+    return true;
+}
+
+// The module registers its add-in class when it is linked in; without it the host runs alone.
+std::unique_ptr<host::IAddInsApp> connectModule(hostapp::HostApp& host) {
+    const host::AddInFactory factory = host::FindAddInClass(QStringLiteral("TVavavaRori"));
+    if (!factory)
+        return nullptr;
+    std::unique_ptr<host::IAddInsApp> addIn(factory(&host));
+    if (addIn)
+        addIn->IConnectTo(&host);
+    return addIn;
+}
+
+}  // namespace
+
+int runGui(int& argc, char** argv, const CliOptions& options) {
+    GuiApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("vavavarori"));
+    installQtTranslations(app);
+
+    hostapp::DialogService dialogs;
+    app.setErrorDisplay(&dialogs);
+
+    const bool isDefault = options.databaseUrl.isEmpty();
+    std::unique_ptr<Connection> conn;
+    try {
+        conn = Connection::open(isDefault ? defaultDatabaseUrl() : options.databaseUrl);
+        if (!prepareDatabase(*conn, isDefault, dialogs))
+            return 1;
+    } catch (const DbError& e) {
+        dialogs.error(e.message());
+        return 1;
+    }
+
+    const std::optional<host::OperatorInfo> op =
+        hostapp::runLogin(nullptr, *conn, options.adminPasswordFile);
+    if (!op)
+        return 0;
+
+    hostapp::HostApp host(*conn, dialogs);
+    host.setOperator(*op);
+    hostapp::MainWindow window(host);
+    dialogs.setParent(&window);
+    host::LoadInterfaceFromINI(&window);
+    window.show();
+
+    std::unique_ptr<host::IAddInsApp> addIn;
+    try {
+        addIn = connectModule(host);
+    } catch (const std::exception& e) {
+        // The module's start-up stopped; the host stays usable.
+        const auto* db = dynamic_cast<const DbError*>(&e);
+        dialogs.error(db ? db->message() : QString::fromLocal8Bit(e.what()));
+    }
+
+    const int code = GuiApplication::exec();
+    host::SaveInterfaceToINI(&window);
+    if (addIn) {
+        try {
+            addIn->IDisConnection();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "vavavarori: %s\n", e.what());
+        }
+        addIn.reset();
+    }
+    return code;
+}
+
+}  // namespace vv::app

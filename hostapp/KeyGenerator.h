@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace vv {
+class Connection;
+}
+
+namespace vv::host {
+
+// The next free integer key of a table (GetNextIDByDatabase). Never hands out the same key
+// twice, also when several workstations ask at the same moment, and never a key that is
+// already present in the table's key column (EMPID for jc_employee, ID or the table's own
+// key column otherwise). The table must exist; its name is checked against the catalogue.
+// Inside a caller's transaction the key row stays locked until that transaction ends.
+int GetNextIDByDatabase(Connection& conn, const QString& table);
+
+}  // namespace vv::host

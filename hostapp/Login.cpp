@@ -1,0 +1,156 @@
+#include "hostapp/Login.h"
+
+#include "db/Connection.h"
+#include "hostapp/Operators.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vv::hostapp {
+
+namespace {
+
+QLabel* makeErrorLabel(QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setStyleSheet(QStringLiteral("color: #c00000;"));
+    label->setWordWrap(true);
+    label->hide();
+    return label;
+}
+
+void showError(QLabel* label, const QString& text) {
+    label->setText(text);
+    label->setVisible(!text.isEmpty());
+}
+
+QLineEdit* makePasswordEdit(QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setEchoMode(QLineEdit::Password);
+    return edit;
+}
+
+}  // namespace
+
+std::optional<host::OperatorInfo> authenticate(Connection& conn, const QString& login,
+                                               const QString& password) {
+    return Operators::verify(conn, login, password);
+}
+
+LoginDialog::LoginDialog(Connection& conn, QWidget* parent) : QDialog(parent), conn_(conn) {
+    setWindowTitle(QStringLiteral("登录"));
+    login_ = new QLineEdit(this);
+    login_->setMaxLength(30);
+    password_ = makePasswordEdit(this);
+    error_ = makeErrorLabel(this);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    ok_ = buttons->button(QDialogButtonBox::Ok);
+    ok_->setText(QStringLiteral("登录(&L)"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消(&C)"));
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("操作员(&U)："), login_);
+    form->addRow(QStringLiteral("密码(&P)："), password_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(error_);
+    layout->addWidget(buttons);
+
+    connect(buttons, &QDialogButtonBox::accepted, this, &LoginDialog::tryLogin);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+void LoginDialog::tryLogin() {
+    result_ = authenticate(conn_, login_->text(), password_->text());
+    password_->clear();
+    if (!result_) {
+        showError(error_, QStringLiteral("用户名或密码错误"));
+        password_->setFocus();
+        return;
+    }
+    showError(error_, QString());
+    accept();
+}
+
+NewPasswordDialog::NewPasswordDialog(const QString& title, const QString& note, QWidget* parent)
+    : QDialog(parent) {
+    setWindowTitle(title);
+    password_ = makePasswordEdit(this);
+    repeat_ = makePasswordEdit(this);
+    error_ = makeErrorLabel(this);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    ok_ = buttons->button(QDialogButtonBox::Ok);
+    ok_->setText(QStringLiteral("确定(&O)"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消(&C)"));
+
+    auto* layout = new QVBoxLayout(this);
+    if (!note.isEmpty()) {
+        auto* label = new QLabel(note, this);
+        label->setWordWrap(true);
+        layout->addWidget(label);
+    }
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("密码(&P)："), password_);
+    form->addRow(QStringLiteral("再次输入密码(&R)："), repeat_);
+    layout->addLayout(form);
+    layout->addWidget(error_);
+    layout->addWidget(buttons);
+
+    connect(buttons, &QDialogButtonBox::accepted, this, &NewPasswordDialog::check);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+QString NewPasswordDialog::password() const {
+    return password_->text();
+}
+
+void NewPasswordDialog::check() {
+    if (password_->text().isEmpty()) {
+        showError(error_, QStringLiteral("密码不能为空"));
+        password_->setFocus();
+        return;
+    }
+    if (password_->text() != repeat_->text()) {
+        showError(error_, QStringLiteral("两次输入的密码不一致"));
+        repeat_->clear();
+        repeat_->setFocus();
+        return;
+    }
+    showError(error_, QString());
+    accept();
+}
+
+std::optional<host::OperatorInfo> runLogin(QWidget* parent, Connection& conn,
+                                           const QString& adminPasswordFile) {
+    QString error;
+    const bool ready = Operators::ensureAdministrator(
+        conn, adminPasswordFile, error, [parent](const QString& reason) -> std::optional<QString> {
+            QString note =
+                QStringLiteral("这是第一次使用本数据库。请为系统管理员（登录名 %1）设置密码。")
+                    .arg(Operators::administratorLogin());
+            if (!reason.isEmpty())
+                note = reason + QLatin1Char('\n') + note;
+            NewPasswordDialog dialog(QStringLiteral("设置系统管理员密码"), note, parent);
+            if (dialog.exec() != QDialog::Accepted)
+                return std::nullopt;
+            return dialog.password();
+        });
+    if (!ready)
+        return std::nullopt;
+
+    LoginDialog dialog(conn, parent);
+    if (Operators::list(conn).size() == 1) {
+        dialog.loginEdit()->setText(Operators::administratorLogin());
+        dialog.passwordEdit()->setFocus();
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.loggedIn();
+}
+
+}  // namespace vv::hostapp

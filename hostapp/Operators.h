@@ -1,0 +1,79 @@
+#pragma once
+
+#include "host/HostTypes.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+namespace vv {
+class Connection;
+}
+
+namespace vv::hostapp {
+
+// A refusal the person at the keyboard should read (empty password, login name in use).
+class OperatorError : public std::runtime_error {
+public:
+    explicit OperatorError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// An operator as the administrator window lists it. The password hash never leaves
+// Operators.cpp.
+struct OperatorRecord {
+    int id = 0;
+    QString loginName;
+    QString displayName;
+    bool hasPassword = false;
+};
+
+// Asks for the administrator's password on first start; reason says why it is asked
+// ("" normally, or why the file or the environment did not give one). Nothing = cancelled.
+using AdminPasswordPrompt = std::function<std::optional<QString>(const QString& reason)>;
+
+// Operators of HOST_OPERATOR. Passwords are stored only as libsodium argon2id strings
+// (crypto_pwhash_str); the text typed is never stored, logged or shown.
+namespace Operators {
+
+// Operator 0 is the administrator; it holds every defined right.
+constexpr int kAdministratorId = 0;
+QString administratorLogin();        // "admin"
+QString administratorDisplayName();  // "系统管理员"
+
+// Environment variable read on first start when no password file is named.
+constexpr const char* kAdminPasswordEnv = "VAVAVARORI_ADMIN_PASSWORD";
+
+// Creates an operator (login name unique, password not empty); returns the new ID.
+// Throws OperatorError on a refusal.
+int create(Connection& conn, const QString& loginName, const QString& displayName,
+           const QString& password);
+// Throws OperatorError for an empty password or an unknown operator.
+void setPassword(Connection& conn, int operatorId, const QString& password);
+// The operator when the login name exists and the password matches; nothing otherwise.
+std::optional<host::OperatorInfo> verify(Connection& conn, const QString& loginName,
+                                         const QString& password);
+QList<OperatorRecord> list(Connection& conn);
+
+// True on a new database: there is no operator 0 with a password yet.
+bool administratorNeedsPassword(Connection& conn);
+// Creates operator 0 or gives it a new password; throws OperatorError for an empty one.
+void setupAdministrator(Connection& conn, const QString& password);
+
+// On first start, sets the administrator's password from, in this order: the first line of
+// passwordFile when one is named, the environment variable VAVAVARORI_ADMIN_PASSWORD, or
+// ask (when given; it gets the reason the others failed). Returns true when the
+// administrator has a password afterwards; false with a message in error otherwise
+// (nothing given headless, file unreadable, empty password, cancelled). There is no
+// built-in password.
+bool ensureAdministrator(Connection& conn, const QString& passwordFile, QString& error,
+                         const AdminPasswordPrompt& ask = {});
+
+}  // namespace Operators
+}  // namespace vv::hostapp

@@ -1,0 +1,256 @@
+// The grid model and the editor bindings on real widgets (offscreen).
+
+#include "test_dataset_fixture.h"
+
+#include "dataset/DatasetModel.h"
+#include "dataset/DateEdit.h"
+#include "dataset/FieldBinding.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QImage>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <string>
+#include <vector>
+
+using namespace vv;
+using vv::test::DatasetTest;
+
+namespace {
+
+void press(QWidget* w, Qt::Key key, const QString& text = {}) {
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &up);
+}
+
+void type(QWidget* w, const QString& text) {
+    for (const QChar c : text)
+        press(w, Qt::Key_unknown, QString(c));
+}
+
+QByteArray png() {
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+TEST_P(DatasetTest, ModelShowsRowsAndEditsThroughTheDataset) {
+    auto ds = persons();
+    ds->addCalcField(QStringLiteral("TAG"),
+                     [](const Dataset&) { return QVariant(QStringLiteral("t")); });
+    DatasetModel model(*ds);
+    model.setFields({QStringLiteral("ID"), QStringLiteral("name"), QStringLiteral("BIRTHDAY"),
+                     QStringLiteral("SALARY"), QStringLiteral("TAG"), QStringLiteral("MISSING")});
+    model.setCaptionProvider([](const QString& f) {
+        return f == QLatin1String("NAME") ? QStringLiteral("姓名") : QString();
+    });
+    ASSERT_EQ(model.rowCount(), 3);
+    ASSERT_EQ(model.columnCount(), 5);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("姓名"));
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("ID"));
+    EXPECT_EQ(model.index(0, 2).data().toString(), QStringLiteral("1980-05-01"));
+    EXPECT_FALSE(model.index(1, 2).data().isValid());
+    EXPECT_EQ(model.index(2, 2).data().toString(), QStringLiteral("1992-11-30"));
+    EXPECT_EQ(model.index(2, 2).data(Qt::EditRole).toDate(), QDate(1992, 11, 30));
+    EXPECT_EQ(model.index(0, 3).data().toString(), QStringLiteral("1234.5"));
+    EXPECT_FALSE(model.flags(model.index(0, 4)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(model.flags(model.index(0, 1)) & Qt::ItemIsEditable);
+
+    std::vector<std::string> log;
+    QObject::connect(
+        &model, &QAbstractItemModel::rowsInserted,
+        [&log](const QModelIndex&, int first, int) { log.push_back("+" + std::to_string(first)); });
+    QObject::connect(
+        &model, &QAbstractItemModel::rowsRemoved,
+        [&log](const QModelIndex&, int first, int) { log.push_back("-" + std::to_string(first)); });
+    QObject::connect(&model, &QAbstractItemModel::modelReset,
+                     [&log] { log.emplace_back("reset"); });
+    ASSERT_TRUE(ds->append());
+    EXPECT_EQ(model.rowCount(), 4);
+    ds->cancel();
+    EXPECT_EQ(model.rowCount(), 3);
+    ASSERT_TRUE(ds->locate(QStringLiteral("ID"), 3));
+    ASSERT_TRUE(ds->remove());
+    EXPECT_EQ(model.rowCount(), 2);
+    ASSERT_TRUE(ds->refresh());
+    EXPECT_EQ(log, (std::vector<std::string>{"+3", "-3", "-2", "reset"}));
+
+    // A cell edit moves the cursor, edits the field; posting stores it.
+    ASSERT_TRUE(model.setData(model.index(1, 1), QStringLiteral("李四新")));
+    EXPECT_EQ(ds->recNo(), 1);
+    EXPECT_EQ(ds->state(), DatasetState::Edit);
+    EXPECT_EQ(model.index(1, 1).data().toString(), QStringLiteral("李四新"));
+    // Another row's cell: the pending edit is posted on the way.
+    ASSERT_TRUE(model.setData(model.index(0, 2), QDate(1981, 6, 1)));
+    EXPECT_EQ(ds->recNo(), 0);
+    ASSERT_TRUE(ds->post());
+    EXPECT_EQ(stored(QStringLiteral("ID, NAME, BIRTHDAY")),
+              QStringLiteral("1|张三|1981-06-01 00:00:00\n2|李四新|-"));
+    EXPECT_FALSE(model.setData(model.index(0, 4), QStringLiteral("x")));
+}
+
+TEST_P(DatasetTest, ModelKeepsViewAndCursorTogether) {
+    auto ds = persons();
+    DatasetModel model(*ds);
+    QItemSelectionModel selection(&model);
+    model.setSelectionModel(&selection);
+    EXPECT_EQ(selection.currentIndex().row(), 0);
+    ds->last();
+    EXPECT_EQ(selection.currentIndex().row(), 2);
+    selection.setCurrentIndex(model.index(1, 0), QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(ds->recNo(), 1);
+
+    // A refused post keeps the dataset on its row, and the view comes back to it.
+    QObject::connect(ds.get(), &Dataset::beforePost, [](Veto& v) { v.abort(); });
+    ds->edit();
+    ds->field(QStringLiteral("NAME")).setValue(QStringLiteral("x"));
+    selection.setCurrentIndex(model.index(0, 0), QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(ds->recNo(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(selection.currentIndex().row(), 1);
+}
+
+TEST_P(DatasetTest, LineEditWritesTypedTextAndFollowsTheCursor) {
+    auto ds = persons();
+    std::vector<std::string> errors;
+    ds->setErrorHandler([&errors](const std::exception& e) { errors.emplace_back(e.what()); });
+    QLineEdit name;
+    bindLineEdit(&name, *ds, QStringLiteral("NAME"));
+    EXPECT_EQ(name.text(), QStringLiteral("张三"));
+    type(&name, QStringLiteral("丰"));
+    EXPECT_EQ(ds->state(), DatasetState::Edit);
+    EXPECT_EQ(ds->field(QStringLiteral("NAME")).asString(), QStringLiteral("张三丰"));
+    ds->next();  // posts
+    EXPECT_EQ(name.text(), QStringLiteral("李四"));
+    EXPECT_EQ(stored(QStringLiteral("NAME")), QStringLiteral("张三丰\n李四\n王五"));
+
+    // A number is written when the editor is done with it, and a bad one stops the post.
+    QLineEdit salary;
+    bindLineEdit(&salary, *ds, QStringLiteral("SALARY"));
+    EXPECT_EQ(salary.text(), QStringLiteral("800"));
+    salary.selectAll();
+    type(&salary, QStringLiteral("12x"));
+    EXPECT_EQ(ds->state(), DatasetState::Edit);
+    EXPECT_DOUBLE_EQ(ds->field(QStringLiteral("SALARY")).asDouble(), 800);
+    EXPECT_THROW(ds->post(), DatasetError);
+    EXPECT_EQ(ds->state(), DatasetState::Edit);
+    salary.selectAll();
+    type(&salary, QStringLiteral("12.5"));
+    ASSERT_TRUE(ds->post());
+    EXPECT_EQ(stored(QStringLiteral("SALARY")), QStringLiteral("1234.5\n12.5\n-"));
+    ds->cancel();
+    ds->first();
+    EXPECT_EQ(salary.text(), QStringLiteral("1234.5"));
+    // Emptying the editor stores null.
+    name.selectAll();
+    press(&name, Qt::Key_Delete);
+    EXPECT_TRUE(ds->field(QStringLiteral("NAME")).isNull());
+    ds->cancel();
+    EXPECT_EQ(name.text(), QStringLiteral("张三丰"));
+    EXPECT_TRUE(errors.empty());
+
+    // Typing into an empty dataset starts a new row.
+    auto none = open(QStringLiteral("select * from DS_PERSON where 1=2"));
+    QLineEdit first;
+    bindLineEdit(&first, *none, QStringLiteral("NAME"));
+    type(&first, QStringLiteral("新"));
+    EXPECT_EQ(none->state(), DatasetState::Insert);
+    EXPECT_EQ(none->recordCount(), 1);
+    EXPECT_EQ(none->field(QStringLiteral("NAME")).asString(), QStringLiteral("新"));
+}
+
+TEST_P(DatasetTest, EditorsStoreTheirFieldsAndFollowTheCursor) {
+    auto edu = open(QStringLiteral("select * from DS_EDU order by ID"));
+    auto ds = persons();
+    DateEdit birthday;
+    bindDate(&birthday, *ds, QStringLiteral("BIRTHDAY"));
+    QComboBox education;
+    bindDictionary(&education, *ds, QStringLiteral("EDUCATION"), *edu);
+    QComboBox unit;
+    bindChoices(&unit, *ds, QStringLiteral("UNITCODE"),
+                QList<Choice>{{QStringLiteral("总公司"), QStringLiteral("U1")},
+                              {QStringLiteral("分公司"), QStringLiteral("U2")}});
+    QCheckBox leader;
+    bindYesNo(&leader, *ds, QStringLiteral("ISLEADER"));
+    QDoubleSpinBox salary;
+    bindSpin(&salary, *ds, QStringLiteral("SALARY"), NumberRange{0, 100000, 100, 2});
+    QPlainTextEdit note;
+    bindMemo(&note, *ds, QStringLiteral("NOTE"));
+    QLabel photo;
+    PictureBinding* picture = bindPicture(&photo, *ds, QStringLiteral("PHOTO"));
+
+    EXPECT_EQ(birthday.nullableDate(), QDate(1980, 5, 1));
+    EXPECT_EQ(education.count(), 3);
+    EXPECT_EQ(education.currentText(), QStringLiteral("本科"));
+    EXPECT_EQ(unit.currentText(), QStringLiteral("总公司"));
+    EXPECT_TRUE(leader.isChecked());
+    EXPECT_DOUBLE_EQ(salary.value(), 1234.5);
+    EXPECT_DOUBLE_EQ(salary.singleStep(), 100);
+    EXPECT_DOUBLE_EQ(salary.maximum(), 100000);
+    EXPECT_TRUE(note.toPlainText().isEmpty());
+    EXPECT_TRUE(photo.pixmap().isNull());
+    EXPECT_EQ(ds->state(), DatasetState::Browse);  // showing values is no edit
+
+    press(&education, Qt::Key_Down);
+    press(&education, Qt::Key_Down);
+    press(&unit, Qt::Key_Down);
+    leader.click();
+    salary.setValue(2000);
+    note.setPlainText(QStringLiteral("备注"));
+    birthday.setDate(QDate(1985, 3, 4));
+    EXPECT_EQ(ds->field(QStringLiteral("BIRTHDAY")).asDate(), QDate(1985, 3, 4));
+    press(&birthday, Qt::Key_Delete);
+    EXPECT_TRUE(birthday.isNull());
+    picture->setImageBytes(png());
+    EXPECT_FALSE(photo.pixmap().isNull());
+    EXPECT_THROW(picture->setImageBytes("not a picture"), DatasetError);
+    EXPECT_EQ(ds->state(), DatasetState::Edit);
+    ASSERT_TRUE(ds->post());
+    EXPECT_EQ(dump(QStringLiteral("select EDUCATION, UNITCODE, ISLEADER, SALARY, NOTE, BIRTHDAY "
+                                  "from DS_PERSON where ID=1")),
+              QStringLiteral("3|U2|否|2000|备注|-"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("select PHOTO from DS_PERSON where ID=1")).toByteArray(),
+              png());
+
+    ds->next();  // 李四: no birthday, 硕士, 分公司, not a leader
+    EXPECT_TRUE(birthday.isNull());
+    EXPECT_EQ(education.currentText(), QStringLiteral("硕士"));
+    EXPECT_EQ(unit.currentText(), QStringLiteral("分公司"));
+    EXPECT_FALSE(leader.isChecked());
+    EXPECT_DOUBLE_EQ(salary.value(), 800);
+    EXPECT_TRUE(note.toPlainText().isEmpty());
+    EXPECT_TRUE(photo.pixmap().isNull());
+    ds->next();  // 王五: no education, no yes/no value
+    EXPECT_EQ(education.currentIndex(), -1);
+    EXPECT_FALSE(leader.isChecked());
+    EXPECT_EQ(birthday.nullableDate(), QDate(1992, 11, 30));
+
+    // Delete empties a dictionary selector; the list follows its items.
+    ds->first();
+    press(&education, Qt::Key_Delete);
+    EXPECT_TRUE(ds->field(QStringLiteral("EDUCATION")).isNull());
+    EXPECT_EQ(education.currentIndex(), -1);
+    ds->cancel();
+    EXPECT_EQ(education.currentText(), QStringLiteral("博士"));
+    ASSERT_TRUE(edu->append());
+    edu->field(QStringLiteral("ID")).setValue(4);
+    edu->field(QStringLiteral("NAME")).setValue(QStringLiteral("博士后"));
+    ASSERT_TRUE(edu->post());
+    EXPECT_EQ(education.count(), 4);
+    EXPECT_EQ(education.currentText(), QStringLiteral("博士"));
+}
+
+}  // namespace
