@@ -1,16 +1,12 @@
 #include "AppPaths.h"
 
-#include <QDir>
-#include <QStandardPaths>
+#include "host/Common.h"
 
 namespace vv::app {
 
+// The same folder the host keeps its settings, help stubs and reminder files in.
 QString dataDirectory() {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    if (dir.isEmpty())
-        dir = QDir::homePath() + QStringLiteral("/.local/share/vavavarori");
-    QDir().mkpath(dir);
-    return dir;
+    return host::AppEnvironmentPath();
 }
 
 QString defaultDatabaseUrl() {

@@ -23,9 +23,14 @@ bool allDigits(const QString& s) {
     });
 }
 
-// Codes in the order people expect: numbers by value ("2" before "10"), text as text.
+// Codes in the order people expect: numbers by value ("2" before "10") ahead of other codes,
+// which follow as text.
 bool codeLess(const QString& a, const QString& b) {
-    if (allDigits(a) && allDigits(b)) {
+    const bool da = allDigits(a);
+    const bool db = allDigits(b);
+    if (da != db)
+        return da;
+    if (da) {
         qsizetype za = 0, zb = 0;
         while (za < a.size() - 1 && a[za] == QLatin1Char('0'))
             ++za;
@@ -282,6 +287,31 @@ void TOrganisation::BuildItemUnitTree(QTreeView* view, const QStringList& units,
             view->expand(model->index(r, 0));
     if (model->rowCount() > 0)
         view->setCurrentIndex(model->index(0, 0));
+}
+
+QModelIndex TOrganisation::FindNodeInTree(QTreeView* view, const QString& key) {
+    UnitTreeModel* model = UnitTreeModel::of(view);
+    return model ? model->findKey(key) : QModelIndex();
+}
+
+QModelIndex TOrganisation::AddItemToTree(QTreeView* view, const host::TreeItem& item) {
+    UnitTreeModel* model = UnitTreeModel::of(view);
+    return model ? model->addItem(item) : QModelIndex();
+}
+
+QModelIndex TOrganisation::UpdateItemInTree(QTreeView* view, const host::TreeItem& item) {
+    UnitTreeModel* model = UnitTreeModel::of(view);
+    return model ? model->updateItem(item) : QModelIndex();
+}
+
+bool TOrganisation::RemoveItemFromTree(QTreeView* view, const QString& key) {
+    UnitTreeModel* model = UnitTreeModel::of(view);
+    return model && model->removeItem(key);
+}
+
+QStringList TOrganisation::CheckedItemsOfTree(QTreeView* view) {
+    UnitTreeModel* model = UnitTreeModel::of(view);
+    return model ? model->checkedKeys() : QStringList();
 }
 
 std::vector<TOrganisation::Person> TOrganisation::persons(const QStringList& units, bool activeOnly,

@@ -3,14 +3,13 @@
 #include "host/UnitInstitution.h"
 
 #include <QHash>
+#include <QModelIndex>
 #include <QSet>
 #include <QString>
 #include <memory>
 #include <vector>
 
 namespace vv::hostapp {
-
-struct UnitRecord;
 
 // jc_unit held in memory: read once per service object, kept up to date by CreateUnit.
 struct UnitTable {
@@ -59,6 +58,15 @@ public:
 
     // Reads jc_unit again (after another workstation changed it).
     void reload();
+
+    // Work on a tree BuildItemUnitTree filled (nothing happens on any other view): the
+    // person window keeps its tree current after a store or delete without rebuilding it.
+    QModelIndex FindNodeInTree(QTreeView* view, const QString& key);
+    QModelIndex AddItemToTree(QTreeView* view, const host::TreeItem& item);
+    QModelIndex UpdateItemInTree(QTreeView* view, const host::TreeItem& item);
+    bool RemoveItemFromTree(QTreeView* view, const QString& key);
+    // Keys of the checked items of a checkable tree, in tree order.
+    QStringList CheckedItemsOfTree(QTreeView* view);
 
 private:
     struct Person {

@@ -544,8 +544,8 @@ Qt::ItemFlags UnitTreeModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (checkable_ && index.column() == 0)
         f |= Qt::ItemIsUserCheckable;
-    if (nodes_[nodeOf(index)].children.empty())
-        f |= Qt::ItemNeverHasChildren;
+    if (nodes_[nodeOf(index)].type == NodeType::Item)
+        f |= Qt::ItemNeverHasChildren;  // units and posts may get persons later
     return f;
 }
 

@@ -68,7 +68,9 @@ struct LocateOptions {
 // "Pending edit posted": moving away from a row in Edit or Insert posts it when something
 // was changed and cancels it otherwise; a vetoed post keeps the cursor and the edit.
 // Vetoes: beforePost and beforeDelete handlers call Veto::abort(); the operation then does
-// nothing and returns false.
+// nothing and returns false. A handler may also throw (a failed query, a conversion error):
+// the exception reaches the code that started the operation, and from a before-event it
+// stops the operation as a veto does.
 //
 // Views (grids, bindings) also get rowsAboutToBeReset/rowsReset, rowAboutToBeInserted/
 // rowInserted, rowAboutToBeRemoved/rowRemoved and rowChanged, emitted around the change

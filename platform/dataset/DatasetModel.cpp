@@ -25,6 +25,12 @@ DatasetModel::DatasetModel(Dataset& dataset, QObject* parent)
     });
     connect(&dataset, &Dataset::lookupsChanged, this, &DatasetModel::allRowsChanged);
     connect(&dataset, &Dataset::afterScroll, this, &DatasetModel::syncViewToDataset);
+    // A dataset that goes away first leaves an empty grid, not a dangling one.
+    connect(&dataset, &QObject::destroyed, this, [this] {
+        beginResetModel();
+        columns_.clear();
+        endResetModel();
+    });
 }
 
 void DatasetModel::setFields(const QStringList& fields) {

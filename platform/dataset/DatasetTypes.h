@@ -27,20 +27,14 @@ enum class DatasetState { Inactive, Browse, Edit, Insert };
 
 // Handed to before-events (beforePost, beforeDelete). A handler that calls abort() vetoes
 // the operation: it does not happen, nothing is written, the dataset keeps its state and the
-// operation returns false. The first veto wins; later handlers still run.
+// operation returns false. Later handlers still run and see aborted().
 class Veto {
 public:
-    void abort(const QString& reason = {}) {
-        if (!aborted_)
-            reason_ = reason;
-        aborted_ = true;
-    }
+    void abort() { aborted_ = true; }
     bool aborted() const { return aborted_; }
-    const QString& reason() const { return reason_; }
 
 private:
     bool aborted_ = false;
-    QString reason_;
 };
 
 // Misuse of a dataset or a value that does not fit its field: an unknown field name, a write

@@ -394,16 +394,20 @@ TEST_P(Organisation, TreeHangsItemsUnderTheirNodesAndRespectsTheList) {
     // A person moved to a post, a new one, a deleted one: the tree follows without a rebuild.
     org->BuildItemUnitTree(&view, {QStringLiteral("101")}, true, items, QStringLiteral("人员"),
                            true, false);
-    model->updateItem({QStringLiteral("12"), QStringLiteral("乙"), QStringLiteral("1010101"), {}});
+    org->UpdateItemInTree(
+        &view, {QStringLiteral("12"), QStringLiteral("乙"), QStringLiteral("1010101"), {}});
     EXPECT_EQ(parentKey("12"), "1010101");
-    EXPECT_EQ(model->rowCount(model->findUnit(QStringLiteral("1010101"))), 2);
-    model->addItem({QStringLiteral("16"), QStringLiteral("己"), QStringLiteral("10180"), {}});
+    const QModelIndex post = org->FindNodeInTree(&view, QStringLiteral("1010101"));
+    EXPECT_EQ(model->rowCount(post), 2);
+    org->AddItemToTree(&view,
+                       {QStringLiteral("16"), QStringLiteral("己"), QStringLiteral("10180"), {}});
     EXPECT_EQ(parentKey("16"), "10180");
-    EXPECT_TRUE(model->removeItem(QStringLiteral("11")));
+    EXPECT_TRUE(org->RemoveItemFromTree(&view, QStringLiteral("11")));
+    EXPECT_FALSE(org->RemoveItemFromTree(&view, QStringLiteral("11")));
     EXPECT_EQ(parentKey("11"), "(none)");
-    EXPECT_EQ(model->rowCount(model->findUnit(QStringLiteral("1010101"))), 1);
-    EXPECT_EQ(model->keyOf(model->index(0, 0, model->findUnit(QStringLiteral("1010101")))),
-              QStringLiteral("12"));
+    ASSERT_EQ(model->rowCount(post), 1);
+    EXPECT_EQ(model->keyOf(model->index(0, 0, post)), QStringLiteral("12"));
+    EXPECT_EQ(model->itemCount(), 4);
 }
 
 VV_INSTANTIATE_BACKENDS(Organisation);

@@ -177,7 +177,7 @@ TEST_P(DatasetTest, BeforeEventsVetoPostAndDelete) {
     bool refuse = true;
     QObject::connect(ds.get(), &Dataset::beforePost, [&](Veto& v) {
         if (refuse)
-            v.abort(QStringLiteral("请输入人员姓名。"));
+            v.abort();
     });
     ds->edit();
     set(*ds, "NAME", QStringLiteral("新"));
