@@ -3,6 +3,7 @@
 #include "HostTypes.h"
 
 #include <QList>
+#include <QModelIndex>
 #include <QStringList>
 #include <memory>
 
@@ -25,7 +26,7 @@ public:
     virtual void GetSubUnit(const QStringList& units, QStringList& result, bool includeSelf,
                             bool includeJobs, bool recursive) = 0;
     virtual QString GetUnitName(const QString& code) = 0;
-    // The highest level number in use for units (posts excluded).
+    // The company level: the smallest unit level switched on (posts excluded).
     virtual int GetTopAvalidLevel() = 0;
     // Creates a unit (or a post when isJob) under parentCode; returns its new code.
     virtual QString CreateUnit(const QString& parentCode, const QString& name, bool isJob) = 0;
@@ -44,6 +45,16 @@ public:
     virtual QString GetUnitCodeFromTree(const QStringList& units, bool withJobs) = 0;
     virtual QString GetUnitCodeFromList(const QStringList& units, bool withJobs) = 0;
     virtual QString GetJobCodeFromTree(const QString& unitCode) = 0;
+
+    // Work on a tree that BuildItemUnitTree filled, so a window keeps it current after a
+    // store or delete without rebuilding it. Nodes answer the roles below.
+    enum TreeRole { KeyRole = Qt::UserRole + 1, KindRole, NodeTypeRole, ParentKeyRole };
+    virtual QModelIndex FindNodeInTree(QTreeView* view, const QString& key) = 0;
+    virtual QModelIndex AddItemToTree(QTreeView* view, const TreeItem& item) = 0;
+    virtual QModelIndex UpdateItemInTree(QTreeView* view, const TreeItem& item) = 0;
+    virtual bool RemoveItemFromTree(QTreeView* view, const QString& key) = 0;
+    // Keys of the checked items of a checkable tree, in tree order.
+    virtual QStringList CheckedItemsOfTree(QTreeView* view) = 0;
 };
 
 std::unique_ptr<TUnitInstitution> UnitInstitution(Connection& conn, IDialogService& dialogs);

@@ -61,12 +61,12 @@ public:
 
     // Work on a tree BuildItemUnitTree filled (nothing happens on any other view): the
     // person window keeps its tree current after a store or delete without rebuilding it.
-    QModelIndex FindNodeInTree(QTreeView* view, const QString& key);
-    QModelIndex AddItemToTree(QTreeView* view, const host::TreeItem& item);
-    QModelIndex UpdateItemInTree(QTreeView* view, const host::TreeItem& item);
-    bool RemoveItemFromTree(QTreeView* view, const QString& key);
+    QModelIndex FindNodeInTree(QTreeView* view, const QString& key) override;
+    QModelIndex AddItemToTree(QTreeView* view, const host::TreeItem& item) override;
+    QModelIndex UpdateItemInTree(QTreeView* view, const host::TreeItem& item) override;
+    bool RemoveItemFromTree(QTreeView* view, const QString& key) override;
     // Keys of the checked items of a checkable tree, in tree order.
-    QStringList CheckedItemsOfTree(QTreeView* view);
+    QStringList CheckedItemsOfTree(QTreeView* view) override;
 
 private:
     struct Person {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace vv::test {
@@ -11,6 +12,8 @@ namespace vv::test {
 enum class Backend { Sqlite, Postgres };
 
 std::string backendName(Backend b);
+// How gtest prints a backend in test names and failure messages.
+inline void PrintTo(Backend b, std::ostream* os) { *os << backendName(b); }
 
 // A fresh, private database for one test.
 //  - Sqlite: an in-memory database.
