@@ -1,6 +1,7 @@
 #include "Cli.h"
 
 #include "AppPaths.h"
+#include "ReminderCommand.h"
 #include "db/Connection.h"
 #include "schema/Setup.h"
 #include "seed/Seed.h"
@@ -25,6 +26,10 @@ QString usageText() {
         "命令:\n"
         "  init                 创建数据库，或把旧版本的数据库升级到当前结构\n"
         "  demo --persons N     创建（或升级）数据库并加入 N 个生成的人员\n"
+        "  reminders [--date YYYY-MM-DD] [--operator ID]\n"
+        "                       打印该日（默认为服务器的今天）启动时的三项提醒：近期生日、\n"
+        "                       近期退休、近期试用转正；按操作员 ID（默认 0）的机构权限，\n"
+        "                       每人一行，各列以制表符分隔\n"
         "  --help               显示本说明\n");
 }
 
@@ -113,7 +118,8 @@ int runDemo(Connection& conn, const QStringList& args, QTextStream& out, QTextSt
 int runCommand(const CliOptions& options, QTextStream& out, QTextStream& err) {
     const QString url = options.databaseUrl.isEmpty() ? defaultDatabaseUrl() : options.databaseUrl;
     try {
-        if (options.command != QLatin1String("init") && options.command != QLatin1String("demo")) {
+        if (options.command != QLatin1String("init") && options.command != QLatin1String("demo") &&
+            options.command != QLatin1String("reminders")) {
             err << QStringLiteral("vavavarori: 未知的命令：%1（见 --help）").arg(options.command)
                 << Qt::endl;
             return 2;
@@ -126,6 +132,8 @@ int runCommand(const CliOptions& options, QTextStream& out, QTextStream& err) {
             }
             return runInit(*conn, out);
         }
+        if (options.command == QLatin1String("reminders"))
+            return runReminders(*conn, options.args, out, err);
         return runDemo(*conn, options.args, out, err);
     } catch (const DbError& e) {
         err << QStringLiteral("vavavarori: ") << e.message().simplified() << Qt::endl;

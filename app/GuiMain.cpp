@@ -5,6 +5,7 @@
 #include "GuiApplication.h"
 
 #include "db/Connection.h"
+#include "host/ActionList.h"
 #include "host/AddIn.h"
 #include "host/Common.h"
 #include "hostapp/DialogService.h"
@@ -71,8 +72,16 @@ std::unique_ptr<host::IAddInsApp> connectModule(hostapp::HostApp& host) {
     if (!factory)
         return nullptr;
     std::unique_ptr<host::IAddInsApp> addIn(factory(&host));
-    if (addIn)
+    if (addIn) {
         addIn->IConnectTo(&host);
+        // A module's button list opens its business menus; open them right away so the
+        // operator sees the commands he holds without a click first.
+        for (host::TActionList* list : host.buttonLists()) {
+            const QList<QAction*> actions = list->actions();
+            if (!actions.isEmpty() && actions.first()->isEnabled())
+                actions.first()->trigger();
+        }
+    }
     return addIn;
 }
 

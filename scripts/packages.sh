@@ -7,7 +7,7 @@ packages=(cmake ninja-build g++ ccache pkg-config
           qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql
           libxlsxwriter-dev libshp-dev libsodium-dev libxml2-dev fonts-wqy-zenhei)
 if [[ "${1:-}" == "--tests" ]]; then
-    packages+=(libgtest-dev libgmock-dev postgresql xvfb xauth poppler-utils)
+    packages+=(libgtest-dev libgmock-dev postgresql xvfb xauth poppler-utils unzip)
 fi
 
 missing=()

@@ -135,8 +135,11 @@ std::unique_ptr<Connection> TestDb::openAnother() const {
 }
 
 void BackendTest::SetUp() {
-    if (GetParam() == Backend::Postgres && pgAdminUrl().isEmpty() && pgDeliberatelyAbsent())
+    if (GetParam() == Backend::Postgres && pgAdminUrl().isEmpty() && pgDeliberatelyAbsent()) {
+        // The body will not run; the fixture's own set-up after this still gets a database.
+        db_ = std::make_unique<TestDb>(Backend::Sqlite, wantSchema());
         GTEST_SKIP() << "PostgreSQL run switched off by VAVAVARORI_TEST_NO_PG=1";
+    }
     db_ = std::make_unique<TestDb>(GetParam(), wantSchema());
 }
 

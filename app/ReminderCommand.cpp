@@ -1,0 +1,115 @@
+#include "ReminderCommand.h"
+
+#include "db/Connection.h"
+#include "host/Common.h"
+#include "host/Dialogs.h"
+#include "host/UnitInstitution.h"
+#include "hostapp/Operators.h"
+#include "reminders/ReminderQueries.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace vv::app {
+
+namespace {
+
+// The report asks no questions; the organisation service only needs a dialog service for its
+// pickers, which are never opened here.
+class NoDialogs : public host::IDialogService {
+public:
+    void message(const QString&, const QString&, Icon) override {}
+    void error(const QString&) override {}
+    bool yesNo(const QString&, const QString&) override { return false; }
+    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+    std::optional<QString> openFile(const QString&, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+    std::optional<QString> saveFile(const QString&, const QString&, const QString&,
+                                    const QString&) override {
+        return std::nullopt;
+    }
+    std::optional<QString> pick(const QString&, const QList<host::PickItem>&, bool,
+                                const QStringList&) override {
+        return std::nullopt;
+    }
+};
+
+bool knownOperator(Connection& conn, int id) {
+    if (id == hostapp::Operators::kAdministratorId)
+        return true;
+    const QList<hostapp::OperatorRecord> all = hostapp::Operators::list(conn);
+    return std::any_of(all.cbegin(), all.cend(),
+                       [id](const hostapp::OperatorRecord& r) { return r.id == id; });
+}
+
+}  // namespace
+
+int runReminders(Connection& conn, const QStringList& args, QTextStream& out, QTextStream& err) {
+    QDate date;
+    int operatorId = 0;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        const bool hasValue = i + 1 < args.size();
+        if (a == QLatin1String("--date") && hasValue) {
+            const QString text = args.at(++i);
+            static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+            date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+            if (!iso.match(text).hasMatch() || !date.isValid()) {
+                err << QStringLiteral("vavavarori: 无效的日期：%1（应为 YYYY-MM-DD）").arg(text)
+                    << Qt::endl;
+                return 2;
+            }
+        } else if (a == QLatin1String("--operator") && hasValue) {
+            const QString text = args.at(++i);
+            static const QRegularExpression digits(QStringLiteral("^\\d{1,9}$"));
+            if (!digits.match(text).hasMatch()) {
+                err << QStringLiteral("vavavarori: 无效的操作员编号：%1").arg(text) << Qt::endl;
+                return 2;
+            }
+            operatorId = text.toInt();
+        } else {
+            err << QStringLiteral("vavavarori: reminders 命令的参数无效：%1").arg(a) << Qt::endl;
+            return 2;
+        }
+    }
+    if (!knownOperator(conn, operatorId)) {
+        err << QStringLiteral("vavavarori: 没有编号为 %1 的操作员").arg(operatorId) << Qt::endl;
+        return 2;
+    }
+    if (!date.isValid())
+        date = host::GetSysDatetime(conn).date();
+
+    NoDialogs dialogs;
+    auto org = host::UnitInstitution(conn, dialogs);
+    reminders::ReminderEnv env;
+    env.conn = &conn;
+    env.operatorId = operatorId;
+    env.unitCondition = [&org](const QStringList& units) {
+        return reminders::unitListCondition(units, [&org](const QStringList& list) {
+            QStringList all;
+            org->GetSubUnit(list, all, true, false, true);
+            return all;
+        });
+    };
+    env.unitName = [&org](const QString& code) { return org->GetUnitName(code); };
+    reminders::TReminderQueries queries(env);
+
+    for (const reminders::ReminderInfo& info : reminders::reminderInfos()) {
+        queries.runStartupCheck(info.kind, date);
+        QList<QStringList> rows = queries.rowTexts(info.kind);
+        // Rows in person order, the same on every database.
+        std::stable_sort(rows.begin(), rows.end(), [](const QStringList& a, const QStringList& b) {
+            return a.value(0).toLongLong() < b.value(0).toLongLong();
+        });
+        out << QString::fromUtf8(info.caption) << '\n';
+        for (const QStringList& r : rows)
+            out << r.join(QLatin1Char('\t')) << '\n';
+    }
+    out.flush();
+    return 0;
+}
+
+}  // namespace vv::app

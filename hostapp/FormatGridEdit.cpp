@@ -1,0 +1,1090 @@
+#include "host/FormatGridEdit.h"
+
+#include "dataset/Dataset.h"
+#include "dataset/DatasetModel.h"
+#include "dataset/DateEdit.h"
+#include "dataset/SqlText.h"
+#include "db/Connection.h"
+#include "host/CaptionCatalog.h"
+#include "host/Common.h"
+#include "host/Dialogs.h"
+#include "host/GridExport.h"
+#include "hostapp/CodedValues.h"
+#include "hostapp/FormatGridEditImpl.h"
+#include "hostapp/FormatGridEditModels.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vv::hostapp {
+
+namespace {
+
+// Default widths: the heading and the first rows, never the whole grid.
+constexpr int kMeasuredRows = 200;
+constexpr int kMinWidth = 50;
+constexpr int kMaxWidth = 300;
+// Coalesces the stores of a dragged column border.
+constexpr int kSaveDelayMs = 400;
+const QString kLayoutValue = QStringLiteral("Columns");
+
+bool containsField(const QStringList& list, const QString& field) {
+    for (const QString& f : list) {
+        if (f.trimmed().compare(field, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QString exceptionText(const std::exception& e) {
+    if (const auto* db = dynamic_cast<const DbError*>(&e))
+        return db->message();
+    if (const auto* ds = dynamic_cast<const DatasetError*>(&e))
+        return ds->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+// --- FormatGridView ---------------------------------------------------------------------------
+
+FormatGridView::FormatGridView(FormatGridEditImpl& owner, QWidget* parent)
+    : QTableView(parent), owner_(owner) {}
+
+void FormatGridView::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    if (!owner_.viewShowsGroups() || !model())
+        return;
+    // Group headings run across the whole row, whatever the order of the columns.
+    QPainter p(viewport());
+    const int first = std::max(rowAt(0), 0);
+    int last = rowAt(viewport()->height() - 1);
+    if (last < 0)
+        last = model()->rowCount() - 1;
+    const QFontMetrics fm(font());
+    QFont bold = font();
+    bold.setBold(true);
+    const int right = horizontalHeader()->length() - horizontalHeader()->offset();
+    for (int r = first; r <= last; ++r) {
+        const QModelIndex index = model()->index(r, 0);
+        if (!model()->data(index, host::kGroupHeaderRole).toBool())
+            continue;
+        const QRect rect(0, rowViewportPosition(r), std::max(right, viewport()->width()),
+                         rowHeight(r));
+        const bool current = currentIndex().row() == r;
+        p.fillRect(rect, current ? palette().highlight() : palette().button());
+        p.setPen(palette().mid().color());
+        p.drawLine(rect.bottomLeft(), rect.bottomRight());
+        p.setPen(current ? palette().highlightedText().color() : palette().buttonText().color());
+        p.setFont(bold);
+        const int level = model()->data(index, host::kGroupLevelRole).toInt();
+        const int indent = 6 + level * 18 - horizontalHeader()->offset();
+        const bool open = owner_.groups()->isExpanded(r);
+        const QString text =
+            (open ? QStringLiteral("▼ ") : QStringLiteral("▶ ")) + model()->data(index).toString();
+        p.drawText(rect.adjusted(indent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
+}
+
+void FormatGridView::keyPressEvent(QKeyEvent* event) {
+    const int row = currentIndex().row();
+    if (owner_.viewShowsGroups() && owner_.groups()->isHeader(row)) {
+        switch (event->key()) {
+            case Qt::Key_Left:
+            case Qt::Key_Minus:
+                owner_.groups()->setExpanded(row, false);
+                return;
+            case Qt::Key_Right:
+            case Qt::Key_Plus:
+                owner_.groups()->setExpanded(row, true);
+                return;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Space:
+                owner_.groups()->toggle(row);
+                return;
+            default:
+                break;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void FormatGridView::contextMenuEvent(QContextMenuEvent* event) {
+    // The standard menu opens for a plain right-click; with a modifier the window may do
+    // something of its own.
+    if (event->modifiers() != Qt::NoModifier) {
+        event->ignore();
+        return;
+    }
+    owner_.showMenu(event->globalPos(), columnAt(event->pos().x()));
+}
+
+// --- FormatGridDelegate -----------------------------------------------------------------------
+
+FormatGridDelegate::FormatGridDelegate(FormatGridEditImpl& owner, QObject* parent)
+    : QStyledItemDelegate(parent), owner_(owner) {}
+
+QWidget* FormatGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                          const QModelIndex& index) const {
+    if (const auto codes = owner_.display()->codesOf(index.column())) {
+        auto* combo = new QComboBox(parent);
+        combo->addItem(QString(), QVariant());
+        for (const CodeItem& item : codes->items())
+            combo->addItem(item.display, item.stored);
+        // Long lists (persons, units): typing finds an entry by any part of its name.
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->completer()->setFilterMode(Qt::MatchContains);
+        combo->completer()->setCompletionMode(QCompleter::PopupCompletion);
+        combo->setMaxVisibleItems(20);
+        return combo;
+    }
+    const Dataset* ds = owner_.dataset();
+    const int field =
+        datasetRowOf(index) >= 0 && ds ? ds->fieldIndex(owner_.fieldOf(index.column())) : -1;
+    if (field >= 0 && ds->fieldType(field) == FieldType::DateTime) {
+        auto* edit = new DateEdit(parent);
+        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        edit->setCalendarPopup(true);
+        return edit;
+    }
+    return QStyledItemDelegate::createEditor(parent, option, index);
+}
+
+void FormatGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    if (auto* combo = qobject_cast<QComboBox*>(editor);
+        combo && owner_.display()->codesOf(index.column())) {
+        const auto codes = owner_.display()->codesOf(index.column());
+        combo->setCurrentIndex(codes->indexOf(index.data(Qt::EditRole)) + 1);
+        return;
+    }
+    if (auto* date = qobject_cast<DateEdit*>(editor)) {
+        date->setNullableDate(index.data(Qt::EditRole).toDate());
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void FormatGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                      const QModelIndex& index) const {
+    if (auto* combo = qobject_cast<QComboBox*>(editor);
+        combo && owner_.display()->codesOf(index.column())) {
+        const QString typed = combo->currentText().trimmed();
+        if (typed.isEmpty()) {
+            model->setData(index, QVariant(), Qt::EditRole);
+            return;
+        }
+        // The entry picked, or the first whose name was typed.
+        const int picked = combo->currentIndex();
+        const int found = picked > 0 && combo->itemText(picked) == typed
+                              ? picked
+                              : combo->findText(typed, Qt::MatchExactly);
+        if (found > 0)
+            model->setData(index, combo->itemData(found), Qt::EditRole);
+        return;  // a text that names no entry leaves the value as it was
+    }
+    if (auto* date = qobject_cast<DateEdit*>(editor)) {
+        const QDate d = date->nullableDate();
+        model->setData(index, d.isValid() ? QVariant(d) : QVariant(), Qt::EditRole);
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+// --- FormatGridEditImpl: construction -----------------------------------------------------------
+
+FormatGridEditImpl::FormatGridEditImpl(host::TFormatGridEdit& owner) : q(owner) {
+    display_ = new GridDisplayProxy(this);
+    sort_ = new GridSortProxy(this);
+    sort_->setSourceModel(display_);
+    group_ = new GridGroupProxy(this);
+
+    auto* layout = new QVBoxLayout(&q);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    panel_ = new QFrame(&q);
+    panel_->setObjectName(QStringLiteral("groupPanel"));
+    static_cast<QFrame*>(panel_)->setFrameShape(QFrame::StyledPanel);
+    auto* panelLayout = new QHBoxLayout(panel_);
+    panelLayout->setContentsMargins(6, 3, 6, 3);
+    panelLayout->addWidget(new QLabel(QStringLiteral("分组："), panel_));
+    chips_ = new QHBoxLayout();
+    chips_->setSpacing(4);
+    panelLayout->addLayout(chips_);
+    auto* hint = new QLabel(
+        QStringLiteral("在列标题上右击并选“按此列分组”，可按该列分组；点击分组项取消"), panel_);
+    hint->setObjectName(QStringLiteral("groupHint"));
+    hint->setEnabled(false);
+    panelLayout->addWidget(hint, 1);
+    panel_->hide();
+    layout->addWidget(panel_);
+
+    view_ = new FormatGridView(*this, &q);
+    view_->setObjectName(QStringLiteral("grid"));
+    view_->setItemDelegate(new FormatGridDelegate(*this, view_));
+    view_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
+    view_->setAlternatingRowColors(true);
+    view_->setWordWrap(false);
+    // Fixed row heights: the view never asks every row how tall it is.
+    view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 8);
+    view_->verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QHeaderView* header = view_->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setHighlightSections(false);
+    header->setSectionsMovable(false);
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QHeaderView::customContextMenuRequested, this, [this](const QPoint& pos) {
+        QHeaderView* h = view_->horizontalHeader();
+        showMenu(h->mapToGlobal(pos), h->logicalIndexAt(pos));
+    });
+    connect(header, &QHeaderView::sectionMoved, this, [this] { captureLayout(); });
+    connect(header, &QHeaderView::sectionResized, this, [this] { captureLayout(); });
+    // A click on a heading sorts by it; a second click turns the order round.
+    connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
+        const bool ascending =
+            sort_->sortColumn() != column || sort_->sortOrder() == Qt::DescendingOrder;
+        sortBy(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    });
+    connect(view_, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (viewShowsGroups() && group_->isHeader(index.row()))
+            group_->toggle(index.row());
+    });
+    layout->addWidget(view_, 1);
+
+    footer_ = new QLabel(&q);
+    footer_->setObjectName(QStringLiteral("footer"));
+    footer_->setContentsMargins(6, 2, 6, 2);
+    footer_->setFrameShape(QFrame::StyledPanel);
+    layout->addWidget(footer_);
+
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(sort_, signal, this, [this] { updateFooter(); });
+    connect(sort_, &QAbstractItemModel::modelReset, this, [this] { updateFooter(); });
+    connect(sort_, &QAbstractItemModel::layoutChanged, this, [this] { updateFooter(); });
+    // After grouping rebuilt itself the current row is shown again.
+    connect(group_, &QAbstractItemModel::modelReset, this, [this] {
+        if (viewShowsGroups())
+            QTimer::singleShot(0, this, [this] { syncViewToDataset(); });
+    });
+
+    saveTimer_ = new QTimer(this);
+    saveTimer_->setSingleShot(true);
+    saveTimer_->setInterval(kSaveDelayMs);
+    connect(saveTimer_, &QTimer::timeout, this, [this] { saveLayout(); });
+
+    showModel(sort_);
+    updateFooter();
+}
+
+FormatGridEditImpl::~FormatGridEditImpl() {
+    if (saveTimer_->isActive())
+        saveLayout();
+    // The view goes with the widget; it must not outlive the models it shows.
+    view_->setModel(nullptr);
+}
+
+QTableView* FormatGridEditImpl::view() const {
+    return view_;
+}
+
+void FormatGridEditImpl::setConnection(Connection& c) {
+    if (conn == &c && ds_)
+        return;
+    close();
+    conn = &c;
+    ownCatalog_.reset();
+    display_->setSourceModel(nullptr);
+    auto ds = std::make_unique<Dataset>(c);
+    ds->setErrorHandler([this](const std::exception& e) {
+        if (dialogs)
+            dialogs->error(exceptionText(e));
+        else
+            qWarning("grid: %s", qPrintable(exceptionText(e)));
+    });
+    connect(ds.get(), &Dataset::afterScroll, this, [this] { syncViewToDataset(); });
+    auto* model = new DatasetModel(*ds, this);
+    model->setCaptionProvider([this](const QString& field) { return captionOf(field); });
+    model->setReadOnly(readOnly);
+    // Reopening and refreshing reset the model: the header may come back with default
+    // sizes, which are not the user's; the layout is put back once the rows are there.
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { applying_ = true; });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        applying_ = false;
+        applyLayout();
+    });
+    display_->setSourceModel(model);
+    delete model_;
+    model_ = model;
+    ds_ = std::move(ds);
+}
+
+// --- Opening ------------------------------------------------------------------------------------
+
+const host::TCaptionCatalog* FormatGridEditImpl::captions() {
+    if (catalog)
+        return catalog;
+    if (!ownCatalog_ && conn) {
+        ownCatalog_ = std::make_unique<host::TCaptionCatalog>();
+        ownCatalog_->load(*conn);
+    }
+    return ownCatalog_.get();
+}
+
+QString FormatGridEditImpl::captionOf(const QString& field) const {
+    const QString upper = field.toUpper();
+    const auto own = captionOverrides.constFind(upper);
+    if (own != captionOverrides.constEnd())
+        return *own;
+    const host::TCaptionCatalog* cat = catalog ? catalog : ownCatalog_.get();
+    if (!cat)
+        return field;
+    // The caption of a column of the statement's tables, in the order they are named; any
+    // table's caption for the column when none of them has one.
+    const QString fallback = cat->caption(QString(), upper);
+    for (const QString& t : tables_) {
+        const QString c = cat->caption(t, upper);
+        if (c != fallback)
+            return c;
+    }
+    return fallback;
+}
+
+void FormatGridEditImpl::open() {
+    if (!ds_)
+        throw DatasetError(QStringLiteral("表格尚未指定数据库连接"));
+    const QString sql = queryList.join(QLatin1Char('\n'));
+    if (ds_->isOpen() && ds_->sql() == sql)
+        return;
+    close();
+    ds_->setSql(sql);
+    tables_ = sqltext::referencedTables(sql);
+    captions();  // read before the model asks for headings
+    if (onBeforeOpen)
+        onBeforeOpen(*ds_);
+    {
+        WaitCursor wait;
+        ds_->open();
+    }
+    if (!keyFields.isEmpty()) {
+        ds_->setKeyFields(keyFields);
+    } else if ((ds_->keyFields().isEmpty() || defaultKey_) && ds_->fieldCount() > 0) {
+        ds_->setKeyFields({ds_->fieldName(0)});
+        defaultKey_ = true;
+    }
+    buildColumns();
+    if (onCreateColumns)
+        onCreateColumns(q);
+    syncViewToDataset();
+}
+
+void FormatGridEditImpl::close() {
+    if (!ds_ || !ds_->isOpen())
+        return;
+    saveTimer_->stop();
+    saveLayout();
+    ds_->close();
+}
+
+void FormatGridEditImpl::buildColumns() {
+    // Coded columns: the edit style the catalogue names for the column in the first of the
+    // statement's tables that has one.
+    QHash<int, std::shared_ptr<const CodeMap>> codes;
+    const host::TCaptionCatalog* cat = captions();
+    if (cat && conn) {
+        for (int c = 0; c < model_->columnCount(); ++c) {
+            const int f = model_->fieldOfColumn(c);
+            if (f < 0 || ds_->fieldKind(f) != FieldKind::Data)
+                continue;
+            const QString field = ds_->fieldName(f);
+            if (containsField(codeFields, field))
+                continue;
+            QString style;
+            for (const QString& t : tables_) {
+                style = cat->editStyle(t, field);
+                if (!style.isEmpty())
+                    break;
+            }
+            if (style.isEmpty())
+                continue;
+            if (auto map = CodedValues::of(*conn).map(style))
+                codes.insert(c, map);
+        }
+    }
+    display_->setCodes(codes);
+    model_->setReadOnly(readOnly);
+    applyReadOnly();
+    if (model_->columnCount() > 0)
+        emit model_->headerDataChanged(Qt::Horizontal, 0, model_->columnCount() - 1);
+    applyLayout();
+    updateFooter();
+}
+
+void FormatGridEditImpl::applyReadOnly() {
+    if (!model_)
+        return;
+    model_->setReadOnlyFields(readOnlyFields);
+    QSet<int> columns;
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        if (containsField(readOnlyFields, fieldOf(c)))
+            columns.insert(c);
+    }
+    display_->setReadOnlyColumns(columns, host::ColorFromBGR(host::kReadOnlyColorBGR));
+}
+
+void FormatGridEditImpl::setReadOnly(bool on) {
+    readOnly = on;
+    if (model_)
+        model_->setReadOnly(on);
+}
+
+int FormatGridEditImpl::columnOf(const QString& field) const {
+    return model_ ? model_->columnOfField(field) : -1;
+}
+
+QString FormatGridEditImpl::fieldOf(int column) const {
+    if (!model_ || !ds_)
+        return {};
+    const int f = model_->fieldOfColumn(column);
+    return f < 0 ? QString() : ds_->fieldName(f);
+}
+
+// --- Layout -------------------------------------------------------------------------------------
+
+int FormatGridEditImpl::defaultWidth(int column) const {
+    const QFontMetrics fm(view_->font());
+    const QFontMetrics hfm(view_->horizontalHeader()->font());
+    int width = hfm.horizontalAdvance(model_->headerData(column, Qt::Horizontal).toString()) + 28;
+    const int rows = std::min(display_->rowCount(), kMeasuredRows);
+    for (int r = 0; r < rows; ++r) {
+        const QString text = host::GridCellText(*display_, display_->index(r, column));
+        width = std::max(width, fm.horizontalAdvance(text.left(60)) + 14);
+    }
+    return std::clamp(width, kMinWidth, kMaxWidth);
+}
+
+void FormatGridEditImpl::loadLayout() {
+    layoutLoaded_ = true;
+    layout_.clear();
+    if (registryKey.isEmpty())
+        return;
+    const QStringList stored = host::Registry::value(registryKey, kLayoutValue).toStringList();
+    for (const QString& entry : stored) {
+        const QStringList parts = entry.split(QLatin1Char('|'));
+        if (parts.size() != 3 || parts.at(0).isEmpty())
+            continue;
+        layout_.append(
+            {parts.at(0).toUpper(), parts.at(1).toInt(), parts.at(2) == QLatin1String("1")});
+    }
+}
+
+void FormatGridEditImpl::saveLayout() {
+    if (registryKey.isEmpty() || !layoutLoaded_)
+        return;
+    QStringList stored;
+    for (const ColumnLayout& c : layout_)
+        stored << QStringLiteral("%1|%2|%3").arg(c.field).arg(c.width).arg(c.visible ? 1 : 0);
+    host::Registry::setValue(registryKey, kLayoutValue, stored);
+}
+
+void FormatGridEditImpl::applyLayout() {
+    if (!layoutLoaded_)
+        loadLayout();
+    const int count = model_->columnCount();
+    if (count == 0)
+        return;
+    applying_ = true;
+    QHeaderView* header = view_->horizontalHeader();
+    // Remembered columns first, in their remembered order; new ones after them as the
+    // statement orders them.
+    QList<int> order;
+    QSet<int> placed;
+    for (const ColumnLayout& l : layout_) {
+        const int c = columnOf(l.field);
+        if (c >= 0 && !placed.contains(c)) {
+            order << c;
+            placed.insert(c);
+        }
+    }
+    for (int c = 0; c < count; ++c) {
+        if (!placed.contains(c))
+            order << c;
+    }
+    for (int visual = 0; visual < order.size(); ++visual) {
+        const int from = header->visualIndex(order.at(visual));
+        if (from != visual)
+            header->moveSection(from, visual);
+    }
+    for (int c = 0; c < count; ++c) {
+        const QString field = fieldOf(c);
+        const ColumnLayout* known = nullptr;
+        for (const ColumnLayout& l : layout_) {
+            if (l.field == field.toUpper()) {
+                known = &l;
+                break;
+            }
+        }
+        const bool visible = known ? known->visible : !containsField(invisible, field);
+        view_->setColumnWidth(c, known && known->width > 0 ? known->width : defaultWidth(c));
+        view_->setColumnHidden(c, !visible);
+    }
+    applying_ = false;
+    captureLayout();
+}
+
+void FormatGridEditImpl::captureLayout() {
+    if (applying_ || !model_ || model_->columnCount() == 0)
+        return;
+    if (!layoutLoaded_)
+        loadLayout();
+    const QHeaderView* header = view_->horizontalHeader();
+    QList<ColumnLayout> now;
+    QSet<QString> seen;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int c = header->logicalIndex(visual);
+        const QString field = fieldOf(c).toUpper();
+        if (field.isEmpty())
+            continue;
+        ColumnLayout l{field, header->sectionSize(c), !header->isSectionHidden(c)};
+        if (!l.visible) {
+            // A hidden section reports no size: keep the one it had.
+            l.width = 0;
+            for (const ColumnLayout& old : layout_) {
+                if (old.field == field)
+                    l.width = old.width;
+            }
+        }
+        now << l;
+        seen.insert(field);
+    }
+    // Columns of other statements under the same key keep their place at the end.
+    for (const ColumnLayout& old : layout_) {
+        if (!seen.contains(old.field))
+            now << old;
+    }
+    const bool changed = now.size() != layout_.size() || [&] {
+        for (int i = 0; i < now.size(); ++i) {
+            const ColumnLayout& a = now.at(i);
+            const ColumnLayout& b = layout_.at(i);
+            if (a.field != b.field || a.width != b.width || a.visible != b.visible)
+                return true;
+        }
+        return false;
+    }();
+    layout_ = now;
+    if (changed && !registryKey.isEmpty())
+        saveTimer_->start();
+}
+
+// --- Adjust mode, groups, footer ---------------------------------------------------------------
+
+void FormatGridEditImpl::beginAdjust() {
+    adjusting = true;
+    view_->horizontalHeader()->setSectionsMovable(true);
+    setGroupPanelShown(true);
+}
+
+void FormatGridEditImpl::endAdjust() {
+    adjusting = false;
+    view_->horizontalHeader()->setSectionsMovable(false);
+    setGroupPanelShown(panelWanted);
+    captureLayout();
+    saveTimer_->stop();
+    saveLayout();
+}
+
+void FormatGridEditImpl::setGroupPanelShown(bool shown) {
+    panel_->setVisible(shown);
+    updateGroupPanel();
+    q.layout()->activate();
+}
+
+void FormatGridEditImpl::updateGroupPanel() {
+    while (QLayoutItem* item = chips_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const QList<int> cols = groupColumns();
+    for (int i = 0; i < cols.size(); ++i) {
+        auto* chip = new QToolButton(panel_);
+        chip->setText(model_->headerData(cols.at(i), Qt::Horizontal).toString() +
+                      QStringLiteral(" ×"));
+        chip->setToolTip(QStringLiteral("取消按此列分组"));
+        chip->setAutoRaise(false);
+        const int column = cols.at(i);
+        connect(chip, &QToolButton::clicked, this, [this, column] {
+            QList<int> now = groupColumns();
+            now.removeAll(column);
+            setGroupColumns(now);
+        });
+        chips_->addWidget(chip);
+        chip->show();
+    }
+}
+
+void FormatGridEditImpl::updateFooter() {
+    footer_->setText(QStringLiteral("共 %1 条记录").arg(sort_->rowCount()));
+    footer_->setVisible(footerShown);
+}
+
+bool FormatGridEditImpl::viewShowsGroups() const {
+    return view_->model() == group_;
+}
+
+void FormatGridEditImpl::showModel(QAbstractItemModel* model) {
+    if (view_->model() == model)
+        return;
+    applying_ = true;
+    if (view_->model())
+        setViewModelKeepingHeader(view_, model);
+    else
+        view_->setModel(model);
+    applying_ = false;
+    connectSelection();
+}
+
+void FormatGridEditImpl::connectSelection() {
+    for (const auto& c : selectionConnections_)
+        disconnect(c);
+    selectionConnections_.clear();
+    if (QItemSelectionModel* sel = view_->selectionModel())
+        selectionConnections_ << connect(
+            sel, &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current, const QModelIndex&) { onViewRowChanged(current); });
+}
+
+QModelIndex FormatGridEditImpl::viewIndexOf(int datasetRow, int column) const {
+    if (!model_ || datasetRow < 0 || datasetRow >= model_->rowCount())
+        return {};
+    QModelIndex i =
+        sort_->mapFromSource(display_->mapFromSource(model_->index(datasetRow, column)));
+    if (viewShowsGroups())
+        i = group_->mapFromSource(i);
+    return i;
+}
+
+void FormatGridEditImpl::onViewRowChanged(const QModelIndex& current) {
+    if (syncing_ || !ds_ || !ds_->isOpen())
+        return;
+    const int row = datasetRowOf(current);
+    if (row < 0 || row == ds_->recNo())
+        return;
+    syncing_ = true;
+    try {
+        ds_->moveTo(row);
+    } catch (...) {
+        syncing_ = false;
+        ds_->handleCurrentException();
+    }
+    syncing_ = false;
+    if (ds_->recNo() != row) {
+        // The move was refused (a vetoed post): show the dataset's row again once the
+        // selection model has finished announcing the change.
+        QTimer::singleShot(0, this, [this] { syncViewToDataset(); });
+    }
+}
+
+void FormatGridEditImpl::syncViewToDataset() {
+    if (syncing_ || !ds_ || !ds_->isOpen() || !view_->selectionModel())
+        return;
+    const int row = ds_->recNo();
+    const int column = std::max(view_->currentIndex().column(), 0);
+    const QModelIndex target = viewIndexOf(row, column);
+    if (!target.isValid() || view_->currentIndex().row() == target.row())
+        return;
+    syncing_ = true;
+    view_->selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+    view_->scrollTo(target);
+    syncing_ = false;
+}
+
+// --- GridMenuTarget ---------------------------------------------------------------------------
+
+void FormatGridEditImpl::sortBy(int column, Qt::SortOrder order) {
+    sort_->sort(column, order);
+    view_->horizontalHeader()->setSortIndicatorShown(true);
+    view_->horizontalHeader()->setSortIndicator(column, order);
+}
+
+void FormatGridEditImpl::clearSort() {
+    sort_->sort(-1);
+    view_->horizontalHeader()->setSortIndicatorShown(false);
+}
+
+int FormatGridEditImpl::sortColumn() const {
+    return sort_->sortColumn();
+}
+
+QList<int> FormatGridEditImpl::groupColumns() const {
+    return viewShowsGroups() ? group_->groupColumns() : QList<int>();
+}
+
+void FormatGridEditImpl::setGroupColumns(const QList<int>& columns) {
+    if (columns.isEmpty()) {
+        showModel(sort_);
+        group_->setSourceModel(nullptr);
+    } else {
+        if (group_->sourceModel() != sort_)
+            group_->setSourceModel(sort_);
+        group_->setGroupColumns(columns);
+        showModel(group_);
+    }
+    updateGroupPanel();
+    syncViewToDataset();
+}
+
+void FormatGridEditImpl::expandAll() {
+    if (viewShowsGroups())
+        group_->expandAll();
+}
+
+void FormatGridEditImpl::collapseAll() {
+    if (viewShowsGroups())
+        group_->collapseAll();
+}
+
+void FormatGridEditImpl::setColumnHidden(int column, bool hidden) {
+    view_->setColumnHidden(column, hidden);
+    captureLayout();
+}
+
+void FormatGridEditImpl::fitWidths() {
+    fitColumnWidths(view_);
+    captureLayout();
+}
+
+host::GridExportSource FormatGridEditImpl::exportSource() const {
+    host::GridExportSource s = host::GridSourceOf(*view_, title);
+    // Every row that passes the filter, in the order shown, collapsed groups included.
+    s.model = sort_;
+    for (host::GridColumn& c : s.columns)
+        c.name = fieldOf(c.column);
+    return s;
+}
+
+void FormatGridEditImpl::showMenu(const QPoint& globalPos, int column) {
+    std::unique_ptr<QMenu> menu = makeGridMenu(*this, column, dialogs, view_);
+    menu->exec(globalPos);
+}
+
+GridMenuTarget& formatGridMenuTarget(host::TFormatGridEdit& grid) {
+    return grid.impl();
+}
+
+}  // namespace vv::hostapp
+
+// --- TFormatGridEdit --------------------------------------------------------------------------
+
+namespace vv::host {
+
+TFormatGridEdit::TFormatGridEdit(QWidget* parent)
+    : QWidget(parent), d_(std::make_unique<hostapp::FormatGridEditImpl>(*this)) {}
+
+TFormatGridEdit::~TFormatGridEdit() = default;
+
+void TFormatGridEdit::SetADOConn(Connection& conn) {
+    d_->setConnection(conn);
+}
+
+Connection* TFormatGridEdit::ADOConn() const {
+    return d_->conn;
+}
+
+QStringList& TFormatGridEdit::QueryList() {
+    return d_->queryList;
+}
+
+void TFormatGridEdit::SetSQL(const QString& sql) {
+    d_->queryList = QStringList{sql};
+}
+
+QString TFormatGridEdit::SQL() const {
+    return d_->queryList.join(QLatin1Char('\n'));
+}
+
+QStringList& TFormatGridEdit::DefaultInvisibleFields() {
+    return d_->invisible;
+}
+
+QStringList& TFormatGridEdit::ReadOnlyFields() {
+    return d_->readOnlyFields;
+}
+
+void TFormatGridEdit::AdjustReadOnly() {
+    d_->applyReadOnly();
+}
+
+void TFormatGridEdit::SetCodeFields(const QStringList& fields) {
+    d_->codeFields = fields;
+    if (Active())
+        d_->buildColumns();
+}
+
+void TFormatGridEdit::SetKeyFields(const QStringList& fields) {
+    d_->keyFields = fields;
+    if (Active() && !fields.isEmpty())
+        d_->dataset()->setKeyFields(fields);
+}
+
+void TFormatGridEdit::SETPBCATCOL(const TCaptionCatalog* catalog) {
+    d_->catalog = catalog;
+    if (Active())
+        d_->buildColumns();
+}
+
+void TFormatGridEdit::SetRegistryKey(const QString& key) {
+    d_->registryKey = key;
+    d_->loadLayout();
+    if (Active())
+        d_->buildColumns();
+}
+
+void TFormatGridEdit::SetDialogService(IDialogService* dialogs) {
+    d_->dialogs = dialogs;
+}
+
+void TFormatGridEdit::SetTitle(const QString& title) {
+    d_->title = title;
+}
+
+QString TFormatGridEdit::Title() const {
+    return d_->title;
+}
+
+void TFormatGridEdit::SetOnBeforeOpen(std::function<void(Dataset&)> handler) {
+    d_->onBeforeOpen = std::move(handler);
+}
+
+void TFormatGridEdit::SetOnCreateColumns(std::function<void(TFormatGridEdit&)> handler) {
+    d_->onCreateColumns = std::move(handler);
+}
+
+void TFormatGridEdit::SetActive(bool active) {
+    if (active)
+        d_->open();
+    else
+        d_->close();
+}
+
+bool TFormatGridEdit::Active() const {
+    return d_->dataset() && d_->dataset()->isOpen();
+}
+
+Dataset* TFormatGridEdit::GetaqPreview() const {
+    return d_->dataset();
+}
+
+void TFormatGridEdit::SetReadOnly(bool readOnly) {
+    d_->setReadOnly(readOnly);
+}
+
+bool TFormatGridEdit::ReadOnly() const {
+    return d_->readOnly;
+}
+
+void TFormatGridEdit::BeginAdjustDisplay() {
+    d_->beginAdjust();
+}
+
+void TFormatGridEdit::EndAdjustDisplay() {
+    d_->endAdjust();
+}
+
+bool TFormatGridEdit::IsAdjusting() const {
+    return d_->adjusting;
+}
+
+QStringList TFormatGridEdit::Fields() const {
+    QStringList out;
+    const QHeaderView* header = Grid()->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual)
+        out << d_->fieldOf(header->logicalIndex(visual));
+    return out;
+}
+
+QStringList TFormatGridEdit::VisibleFields() const {
+    QStringList out;
+    const QHeaderView* header = Grid()->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical))
+            out << d_->fieldOf(logical);
+    }
+    return out;
+}
+
+bool TFormatGridEdit::IsColumnVisible(const QString& field) const {
+    const int c = d_->columnOf(field);
+    return c >= 0 && !Grid()->isColumnHidden(c);
+}
+
+void TFormatGridEdit::SetColumnVisible(const QString& field, bool visible) {
+    const int c = d_->columnOf(field);
+    if (c >= 0)
+        d_->setColumnHidden(c, !visible);
+}
+
+QString TFormatGridEdit::ColumnCaption(const QString& field) const {
+    const int c = d_->columnOf(field);
+    return c < 0 ? QString() : Grid()->model()->headerData(c, Qt::Horizontal).toString();
+}
+
+void TFormatGridEdit::SetColumnCaption(const QString& field, const QString& caption) {
+    d_->captionOverrides.insert(field.toUpper(), caption);
+    const int c = d_->columnOf(field);
+    if (c >= 0)
+        emit Grid()->model()->headerDataChanged(Qt::Horizontal, c, c);
+}
+
+int TFormatGridEdit::ColumnWidth(const QString& field) const {
+    const int c = d_->columnOf(field);
+    return c < 0 ? 0 : Grid()->columnWidth(c);
+}
+
+void TFormatGridEdit::SetColumnWidth(const QString& field, int width) {
+    const int c = d_->columnOf(field);
+    if (c >= 0)
+        Grid()->setColumnWidth(c, width);
+}
+
+void TFormatGridEdit::MoveColumn(const QString& field, int position) {
+    const int c = d_->columnOf(field);
+    QHeaderView* header = Grid()->horizontalHeader();
+    if (c >= 0 && position >= 0 && position < header->count())
+        header->moveSection(header->visualIndex(c), position);
+}
+
+void TFormatGridEdit::FitColumnWidths() {
+    d_->fitWidths();
+}
+
+void TFormatGridEdit::SortBy(const QString& field, Qt::SortOrder order) {
+    const int c = d_->columnOf(field);
+    if (c >= 0)
+        d_->sortBy(c, order);
+}
+
+void TFormatGridEdit::ClearSort() {
+    d_->clearSort();
+}
+
+void TFormatGridEdit::GroupBy(const QStringList& fields) {
+    QList<int> columns;
+    for (const QString& f : fields) {
+        const int c = d_->columnOf(f);
+        if (c >= 0 && !columns.contains(c))
+            columns << c;
+    }
+    d_->setGroupColumns(columns);
+}
+
+QStringList TFormatGridEdit::GroupFields() const {
+    QStringList out;
+    for (int c : d_->groupColumns())
+        out << d_->fieldOf(c);
+    return out;
+}
+
+void TFormatGridEdit::FullExpand() {
+    d_->expandAll();
+}
+
+void TFormatGridEdit::FullCollapse() {
+    d_->collapseAll();
+}
+
+void TFormatGridEdit::SetGroupPanelVisible(bool visible) {
+    d_->panelWanted = visible;
+    d_->setGroupPanelShown(visible || d_->adjusting);
+}
+
+void TFormatGridEdit::SetRowFilter(std::function<bool(int)> filter) {
+    // The sort proxy sees the display proxy's rows, which are the dataset's rows.
+    d_->sorter()->setRowFilter(std::move(filter));
+}
+
+void TFormatGridEdit::RefreshFilter() {
+    d_->sorter()->refilter();
+}
+
+void TFormatGridEdit::SetRowStyle(std::function<RowLook(int)> style) {
+    d_->display()->setRowStyle(std::move(style));
+}
+
+void TFormatGridEdit::RefreshRowStyle() {
+    d_->display()->refreshLooks();
+}
+
+QTableView* TFormatGridEdit::Grid() const {
+    return d_->view();
+}
+
+int TFormatGridEdit::RowCount() const {
+    return d_->sorter()->rowCount();
+}
+
+QString TFormatGridEdit::FooterText() const {
+    const auto* footer = findChild<QLabel*>(QStringLiteral("footer"));
+    return footer ? footer->text() : QString();
+}
+
+void TFormatGridEdit::SetFooterVisible(bool visible) {
+    d_->footerShown = visible;
+    d_->updateFooter();
+}
+
+QString TFormatGridEdit::CellText(int row, const QString& field) const {
+    const int c = d_->columnOf(field);
+    const hostapp::GridDisplayProxy* display = d_->display();
+    if (c < 0 || row < 0 || row >= display->rowCount())
+        return {};
+    return GridCellText(*display, display->index(row, c));
+}
+
+int TFormatGridEdit::RowOfIndex(const QModelIndex& index) const {
+    return hostapp::datasetRowOf(index);
+}
+
+QString TFormatGridEdit::FocusedField() const {
+    const QModelIndex current = Grid()->currentIndex();
+    return current.isValid() ? d_->fieldOf(current.column()) : QString();
+}
+
+void TFormatGridEdit::ShowGridMenu(const QPoint& globalPos) {
+    const QPoint local = Grid()->viewport()->mapFromGlobal(globalPos);
+    d_->showMenu(globalPos, Grid()->columnAt(local.x()));
+}
+
+void TFormatGridEdit::PrintPreview() {
+    GridExportSource s = d_->exportSource();
+    s.model = Grid()->model();
+    PrintPreviewGrid(s, window(),
+                     d_->title.isEmpty() ? QString() : d_->title + QStringLiteral("－－打印"));
+}
+
+GridExportSource GridSourceOf(const TFormatGridEdit& grid) {
+    return grid.impl().exportSource();
+}
+
+}  // namespace vv::host

@@ -1,0 +1,168 @@
+#pragma once
+
+#include "host/FormatGridEdit.h"
+#include "hostapp/GridMenu.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <memory>
+
+class QLabel;
+class QHBoxLayout;
+class QTimer;
+
+namespace vv {
+class DatasetModel;
+}
+
+namespace vv::hostapp {
+
+class GridDisplayProxy;
+class GridGroupProxy;
+class GridSortProxy;
+class FormatGridEditImpl;
+
+// The table of a formatted grid: group headings drawn across the row, the grid menu on a
+// right-click, group headings opened and closed by a click or the keyboard.
+class FormatGridView : public QTableView {
+    Q_OBJECT
+public:
+    explicit FormatGridView(FormatGridEditImpl& owner, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    FormatGridEditImpl& owner_;
+};
+
+// Editors of a formatted grid: a drop-down of names for coded columns, a date editor that
+// can be emptied for dates, the default editors otherwise.
+class FormatGridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    FormatGridDelegate(FormatGridEditImpl& owner, QObject* parent);
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override;
+
+private:
+    FormatGridEditImpl& owner_;
+};
+
+// Everything behind TFormatGridEdit: the dataset and the models stacked on it
+// (DatasetModel -> display -> sort/filter -> [group]), the view, the group-by panel and the
+// footer, the remembered layout.
+class FormatGridEditImpl : public QObject, public GridMenuTarget {
+    Q_OBJECT
+public:
+    explicit FormatGridEditImpl(host::TFormatGridEdit& q);
+    ~FormatGridEditImpl() override;
+
+    host::TFormatGridEdit& q;
+
+    // --- GridMenuTarget --------------------------------------------------------------------
+    QTableView* view() const override;
+    void sortBy(int column, Qt::SortOrder order) override;
+    void clearSort() override;
+    int sortColumn() const override;
+    QList<int> groupColumns() const override;
+    void setGroupColumns(const QList<int>& columns) override;
+    void expandAll() override;
+    void collapseAll() override;
+    void setColumnHidden(int column, bool hidden) override;
+    void fitWidths() override;
+    host::GridExportSource exportSource() const override;
+
+    // --- Used by TFormatGridEdit -------------------------------------------------------------
+    void setConnection(Connection& conn);
+    void open();
+    void close();
+    void buildColumns();
+    void applyReadOnly();
+    void setReadOnly(bool readOnly);
+    void beginAdjust();
+    void endAdjust();
+    void showMenu(const QPoint& globalPos, int column);
+    int columnOf(const QString& field) const;  // model column, -1 when none
+    QString fieldOf(int column) const;
+    void captureLayout();
+    void saveLayout();
+    void loadLayout();
+    void updateFooter();
+    void updateGroupPanel();
+    void setGroupPanelShown(bool shown);
+    QModelIndex viewIndexOf(int datasetRow, int column) const;
+    bool viewShowsGroups() const;
+    GridGroupProxy* groups() const { return group_; }
+    GridDisplayProxy* display() const { return display_; }
+    GridSortProxy* sorter() const { return sort_; }
+    Dataset* dataset() const { return ds_.get(); }
+
+    // Set-up, as TFormatGridEdit hands it over.
+    Connection* conn = nullptr;
+    QStringList queryList;
+    QStringList invisible;
+    QStringList readOnlyFields;
+    QStringList codeFields;
+    QStringList keyFields;
+    const host::TCaptionCatalog* catalog = nullptr;
+    QString registryKey;
+    host::IDialogService* dialogs = nullptr;
+    QString title;
+    std::function<void(Dataset&)> onBeforeOpen;
+    std::function<void(host::TFormatGridEdit&)> onCreateColumns;
+    QHash<QString, QString> captionOverrides;  // upper-case field -> caption
+    bool readOnly = false;
+    bool adjusting = false;
+    bool panelWanted = false;
+    bool footerShown = true;
+
+private:
+    struct ColumnLayout {
+        QString field;  // upper case
+        int width = 0;
+        bool visible = true;
+    };
+
+    void onViewRowChanged(const QModelIndex& current);
+    void syncViewToDataset();
+    void connectSelection();
+    void showModel(QAbstractItemModel* model);
+    void applyLayout();
+    int defaultWidth(int column) const;
+    QString captionOf(const QString& field) const;
+    const host::TCaptionCatalog* captions();
+
+    std::unique_ptr<Dataset> ds_;
+    DatasetModel* model_ = nullptr;
+    GridDisplayProxy* display_ = nullptr;
+    GridSortProxy* sort_ = nullptr;
+    GridGroupProxy* group_ = nullptr;
+    FormatGridView* view_ = nullptr;
+    QWidget* panel_ = nullptr;
+    QHBoxLayout* chips_ = nullptr;
+    QLabel* footer_ = nullptr;
+    QTimer* saveTimer_ = nullptr;
+    QList<QMetaObject::Connection> selectionConnections_;
+    std::unique_ptr<host::TCaptionCatalog> ownCatalog_;
+    QStringList tables_;          // tables of the open statement
+    QList<ColumnLayout> layout_;  // the user's layout, in the order shown
+    bool layoutLoaded_ = false;
+    bool applying_ = false;
+    bool syncing_ = false;
+    bool defaultKey_ = false;
+};
+
+// The menu target of a formatted grid.
+GridMenuTarget& formatGridMenuTarget(host::TFormatGridEdit& grid);
+
+}  // namespace vv::hostapp

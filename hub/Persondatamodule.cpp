@@ -1,0 +1,275 @@
+#include "hub/Persondatamodule.h"
+
+#include "dataset/Dataset.h"
+#include "db/Connection.h"
+#include "host/ActionList.h"
+#include "host/AppManager.h"
+#include "host/Common.h"
+#include "host/MainApp.h"
+#include "host/Popedom.h"
+#include "host/UnitInstitution.h"
+#include "hub/ChangeLog.h"
+#include "employee/EmployeeRules.h"
+#include "hub/FormRegistry.h"
+#include "hub/HubCommands.h"
+#include "hub/HubInstallers.h"
+#include "hub/Personmdichildtempl.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QFile>
+#include <QSqlQuery>
+
+namespace vv::hub {
+
+TVavavaRoriDM* VavavaRoriDM = nullptr;
+
+const QString TVavavaRoriDM::kNotProvidedHint = QStringLiteral("此功能尚未提供");
+
+TVavavaRoriDM::TVavavaRoriDM(QObject* owner, host::IMainApp& mainApp)
+    : QObject(owner), mainApp_(mainApp), conn_(&mainApp.dataServices().connection()) {
+    setObjectName(QStringLiteral("VavavaRoriDM"));
+    VavavaRoriDM = this;
+    SetAppManager(std::make_unique<host::TAppManager>(mainApp));
+    buildCommands();
+    DataModuleCreate();
+    RunHubInstallers(*this);
+    // Window classes registered by the installers count from the start.
+    applyProvided();
+}
+
+TVavavaRoriDM::~TVavavaRoriDM() {
+    // Windows go while the hub is whole: their destructors may still reach it.
+    delete bornWindow_.data();
+    delete tryOutWindow_.data();
+    delete leaveOfficeWindow_.data();
+    delete roatWindow_.data();
+    for (const QPointer<QWidget>& w : std::as_const(ownedWindows_))
+        delete w.data();
+    // Windows owned by commands go with them.
+    delete actModule;
+    delete FuncBtn;
+    delete mmVavavaRorir;
+    if (VavavaRoriDM == this)
+        VavavaRoriDM = nullptr;
+}
+
+void TVavavaRoriDM::SetAppManager(std::unique_ptr<host::TAppManager> manager) {
+    appManager_ = std::move(manager);
+}
+
+host::IDialogService& TVavavaRoriDM::Dialogs() const {
+    return mainApp_.dialogs();
+}
+
+ChangeLog& TVavavaRoriDM::changeLog() {
+    if (!changeLog_)
+        changeLog_ = std::make_unique<ChangeLog>(ADOConn(), mainApp_);
+    return *changeLog_;
+}
+
+employee::EmployeeRules& TVavavaRoriDM::employeeRules() {
+    if (!employeeRules_)
+        employeeRules_ = std::make_unique<employee::EmployeeRules>(ADOConn(), AppManager());
+    return *employeeRules_;
+}
+
+int TVavavaRoriDM::GetIdentifyTypeID() {
+    return employeeRules().GetIdentifyTypeID();
+}
+
+void TVavavaRoriDM::CheckEmployeeNullField(Dataset& person) {
+    employeeRules().CheckEmployeeNullField(person);
+}
+
+host::TUnitInstitution& TVavavaRoriDM::Units() {
+    if (!units_)
+        units_ = host::UnitInstitution(ADOConn(), Dialogs());
+    return *units_;
+}
+
+void TVavavaRoriDM::KeepOwnedWindow(QWidget* window) {
+    if (window)
+        ownedWindows_ << window;
+}
+
+// --- Start-up ----------------------------------------------------------------------------------
+
+void TVavavaRoriDM::RegAll() {
+    // 1. The operator.
+    operatorId_ = mainApp_.currentOperator().id;
+    const std::unique_ptr<host::TPopedom> rights = host::PopedomClass(ADOConn(), operatorId_);
+
+    // 2. The right to edit person records.
+    const QString baseInfoKey = QStringLiteral("MMVAVAVARORIRACTPERSONBASEINFO");
+    const QString write = QStringLiteral("Write");
+    if (!rights->FuncHaveRight(baseInfoKey, write))
+        rights->InsertDataInRightDefine(3, baseInfoKey, QStringLiteral("修改、编辑权限"), write,
+                                        QString());
+
+    // 3. Today, as every start-up check sees it.
+    today_ = host::GetSysDatetime(ADOConn()).date();
+
+    // 4. Menus, buttons and rights; from here on each command follows the operator's rights.
+    AppManager().ActionListAddToMenu(actModule, QStringLiteral("其他"), false);
+    AppManager().RegBtnActnList(FuncBtn);
+    AppManager().RegCanBeControlsActionList(mmVavavaRorir);
+    AppManager().FuncRegistAndControl(mmVavavaRorir, QStringLiteral("档案信息"));
+    applyProvided();
+
+    // 5. Data repair: every person has a state date.
+    ADOConn().exec(
+        QStringLiteral("update jc_employee set STATEDATE=CREATEDATE where STATEDATE is null"));
+
+    // 6. The rights of the information types of the information list.
+    {
+        struct InfoType {
+            int index;
+            QString des;
+        };
+        QList<InfoType> types;
+        {
+            QSqlQuery q = ADOConn().select(
+                QStringLiteral("select TABLEINDEX,DES from JC_TABLEINDEX where VALIDFLAG='是'"));
+            while (q.next())
+                types << InfoType{q.value(0).toInt(), q.value(1).toString()};
+        }
+        const QString listKey = QStringLiteral("MMVAVAVARORIRACTVAVAVARORIRLIST");
+        for (const InfoType& t : types) {
+            const QString right = QStringLiteral("InforList") + QString::number(t.index);
+            if (!rights->HaveRight(0, listKey, right))
+                rights->InsertDataInRightDefine(t.index + 3, listKey, t.des, right, QString());
+        }
+    }
+
+    // 7. The host's shared dictionaries.
+    ReplaceDataDictionary(QStringLiteral("DA_DEGREELEVEL"), aq_DA_DEGREELEVEL,
+                          QStringLiteral("DA_DEGREELEVEL"));
+    ReplaceDataDictionary(QStringLiteral("DA_EDUCATELEVEL"), aq_DA_EDUCATELEVEL,
+                          QStringLiteral("DA_EDUCATELEVEL"));
+    ReplaceDataDictionary(QStringLiteral("DA_COUNTRY"), aq_DA_COUNTRY,
+                          QStringLiteral("DA_COUNTRY"));
+    ReplaceDataDictionary(QStringLiteral("DA_SPECIAL"), aq_DA_SPECIAL,
+                          QStringLiteral("DA_SPECIAL"));
+    ReplaceDataDictionary(QStringLiteral("DA_FOREIGNLANGUAGE"), aq_DA_FOREIGNLANGUAGE,
+                          QStringLiteral("DA_FOREIGNLANGUAGE"));
+    ReplaceDataDictionary(QStringLiteral("DA_DATADICTIONARY"), aq_DA_DATADICTIONARY,
+                          QStringLiteral("DA_DATADICTIONARY"));
+    ReplaceDataDictionary(QStringLiteral("DA_POSITION"), aq_DA_POSITION,
+                          QStringLiteral("DA_POSITION"));
+    ReplaceDataDictionary(QStringLiteral("DA_POSITIONLEVEL"), aq_DA_POSITIONLEVEL,
+                          QStringLiteral("DA_POSITIONLEVEL"));
+    ReplaceDataDictionary(QStringLiteral("DA_TITLE"), aq_DA_TITLE, QStringLiteral("DA_TITLE"));
+    ReplaceDataDictionary(QStringLiteral("DA_TITLELEVEL"), aq_DA_TITLELEVEL,
+                          QStringLiteral("DA_TITLELEVEL"));
+    ReplaceDataDictionary(QStringLiteral("DA_RELATION"), aq_DA_RELATION,
+                          QStringLiteral("DA_RELATION"));
+    ReplaceDataDictionary(QStringLiteral("DA_PROVINCEANDCITY|IDCODE=PARENTID"), aqProvince,
+                          QStringLiteral("AQPROVINCE"));
+    ReplaceDataDictionary(QStringLiteral("DA_PROVINCEANDCITY|IDCODE<>PARENTID"), aqCity,
+                          QStringLiteral("AQCITY"));
+
+    // 8. The employee change table.
+    CreateRunTimeTables(ADOConn());
+
+    // 9. The reference queries every window reads.
+    aqUnit->open();
+    aqAllPerson->open();
+    aqPersonState->open();
+    aqJobParameter->open();
+
+    // 10. Start-up reminders: birthdays, coming retirements, probation ends.
+    const struct {
+        QAction* command;
+        const char* noNotifyKey;
+        ReminderRunner* run;
+    } reminders[] = {
+        {actBornAtSomeDays, "BornNoNotify", &RunBornReminder},
+        {actFutrueLeaveOffice, "LeaveOfficNoNotify", &RunLeaveOfficeReminder},
+        {actTryOutRemind, "TryOutNoNotify", &RunTryOutReminder},
+    };
+    for (const auto& r : reminders) {
+        if (*r.run && runsAtStartup(r.command, QString::fromLatin1(r.noNotifyKey)))
+            (*r.run)(today_);
+    }
+
+    // 11. The organisation variant.
+    orgVariant_ =
+        ADOConn()
+            .scalar(QStringLiteral("select count(*) from jc_unit where unitname like '%zu%'"))
+            .toInt() > 0;
+}
+
+bool TVavavaRoriDM::runsAtStartup(QAction* command, const QString& noNotifyKey) const {
+    return command && command->isEnabled() && !IsNoNotify(noNotifyKey, today_);
+}
+
+// --- Windows -----------------------------------------------------------------------------------
+
+QWidget* TVavavaRoriDM::CreateOrDisplayChild(const QString& formClass, QObject* sender) {
+    const std::optional<FormClass> fc = FindFormClass(formClass);
+    if (!fc)
+        return nullptr;
+    const QList<QWidget*> children = mainApp_.shell().mdiChildren();
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        if ((*it)->metaObject()->inherits(fc->meta)) {
+            TPersonMDIChildTemplate::ShowInFront(*it);
+            return *it;
+        }
+    }
+    QObject* owner = qobject_cast<QAction*>(sender) ? sender : static_cast<QObject*>(this);
+    return fc->create(owner);
+}
+
+QWidget* TVavavaRoriDM::ReminderWindow(QAction* command) {
+    QPointer<QWidget>* kept = nullptr;
+    if (command == actBornAtSomeDays)
+        kept = &bornWindow_;
+    else if (command == actFutrueLeaveOffice)
+        kept = &leaveOfficeWindow_;
+    else if (command == actTryOutRemind)
+        kept = &tryOutWindow_;
+    if (!kept)
+        return nullptr;
+    if (!*kept) {
+        const std::optional<FormClass> fc = FindFormClass(formClassOf(command));
+        if (!fc)
+            return nullptr;
+        *kept = fc->create(command);
+    }
+    return kept->data();
+}
+
+void TVavavaRoriDM::openModal(QAction* command, QObject* owner) {
+    const std::optional<FormClass> fc = FindFormClass(formClassOf(command));
+    if (!fc)
+        return;
+    QPointer<QWidget> w = fc->create(owner);
+    if (!w)
+        return;
+    if (auto* dialog = qobject_cast<QDialog*>(w.data())) {
+        dialog->exec();
+        delete w.data();  // made for this one use
+    } else {
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->setWindowModality(Qt::ApplicationModal);
+        w->show();
+    }
+}
+
+// --- Rights ------------------------------------------------------------------------------------
+
+QStringList TVavavaRoriDM::OperatorUnitList(const QAction* command) {
+    return OperatorUnitList(rightsKeyOf(command));
+}
+
+QStringList TVavavaRoriDM::OperatorUnitList(const QString& rightsKey) {
+    const int op = mainApp_.currentOperator().id;
+    QStringList units;
+    host::PopedomClass(ADOConn(), op)->GetOperatUnitList(op, rightsKey, units);
+    if (units.isEmpty())
+        units << QStringLiteral("0");
+    return units;
+}
+
+}  // namespace vv::hub

@@ -1,0 +1,54 @@
+#include "reminders/Bornatsomedays.h"
+
+#include "dataset/DatasetModel.h"
+#include "dataset/DateEdit.h"
+#include "host/Common.h"
+#include "reminders/ReminderQueries.h"
+
+#include <QVBoxLayout>
+
+namespace vv::reminders {
+
+TBornAtSomeDaysFrm::TBornAtSomeDaysFrm(TReminderQueries& queries, host::IMainApp* app,
+                                       QWidget* parent)
+    : TReminderFrm(ReminderKind::Birthdays, queries, app, parent),
+      model_(new DatasetModel(queries.aqBornInSomeDays(), this)) {
+    // System menu and maximise button only.
+    setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+                   Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    deBegin = new DateEdit(this);
+    deBegin->setObjectName(QStringLiteral("deBegin"));
+    const QDate today = host::GetSysDatetime(queries.connection()).date();
+    deBegin->setNullableDate(today);
+    deEnd->setNullableDate(today.addDays(7));
+    panelLayout()->addWidget(captionWithEditors(
+        QStringLiteral("从") + QString(15, QLatin1Char(' ')) + QStringLiteral("至") +
+            QString(14, QLatin1Char(' ')) + QStringLiteral("过生日的人员"),
+        {deBegin, deEnd}));
+    QStringList fields, captions;
+    for (const ListColumn& c : listColumns(ReminderKind::Birthdays)) {
+        fields << c.field;
+        captions << c.caption;
+    }
+    model_->setFields(fields);
+    model_->setCaptionProvider([fields, captions](const QString& field) {
+        return captions.value(fields.indexOf(field.toUpper()));
+    });
+    model_->setReadOnly(true);
+    finishLayout();
+}
+
+void TBornAtSomeDaysFrm::runQuery() {
+    queries_.openBirthdays(units_, deBegin->nullableDate(), deEnd->nullableDate());
+}
+
+QAbstractItemModel* TBornAtSomeDaysFrm::listModel() {
+    return model_;
+}
+
+int TBornAtSomeDaysFrm::personCount() const {
+    return model_->rowCount();
+}
+
+}  // namespace vv::reminders

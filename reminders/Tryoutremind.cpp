@@ -1,0 +1,45 @@
+#include "reminders/Tryoutremind.h"
+
+#include "dataset/DateEdit.h"
+#include "db/Connection.h"
+#include "reminders/ClientTable.h"
+#include "reminders/ReminderQueries.h"
+
+#include <QVBoxLayout>
+
+namespace vv::reminders {
+
+TTryOutRemindFrm::TTryOutRemindFrm(TReminderQueries& queries, host::IMainApp* app, QWidget* parent)
+    : TReminderFrm(ReminderKind::Probations, queries, app, parent),
+      model_(new TClientTableModel(queries.cdsTryOutRemind(), this)) {
+    panelLayout()->addWidget(captionWithEditors(QStringLiteral("在") +
+                                                    QString(15, QLatin1Char(' ')) +
+                                                    QStringLiteral("之前试用期将要结束的员工"),
+                                                {deEnd}));
+    QStringList fields, captions;
+    for (const ListColumn& c : listColumns(ReminderKind::Probations)) {
+        fields << c.field;
+        captions << c.caption;
+    }
+    model_->setFields(fields, captions);
+    finishLayout();
+}
+
+void TTryOutRemindFrm::runQuery() {
+    // Records without a state date count from their creation.
+    queries_.connection().exec(
+        QStringLiteral("update jc_employee set STATEDATE=CREATEDATE where STATEDATE is null"));
+    if (!deEnd->nullableDate().isValid())
+        deEnd->setNullableDate(QDate::currentDate());
+    queries_.buildProbations(units_, deEnd->nullableDate());
+}
+
+QAbstractItemModel* TTryOutRemindFrm::listModel() {
+    return model_;
+}
+
+int TTryOutRemindFrm::personCount() const {
+    return model_->rowCount();
+}
+
+}  // namespace vv::reminders

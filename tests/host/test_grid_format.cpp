@@ -1,0 +1,442 @@
+// The formatted grid on a small table of its own: captions and edit styles come from catalogue
+// rows the test writes, coded values from a dictionary category, a reference table and a
+// fixed list.
+
+#include "ScriptedDialogs.h"
+#include "TestDb.h"
+
+#include "dataset/Dataset.h"
+#include "dataset/DateEdit.h"
+#include "host/CaptionCatalog.h"
+#include "host/Common.h"
+#include "host/FormatGridEdit.h"
+#include "host/GridExport.h"
+#include "hostapp/CodedValues.h"
+
+#include <QAbstractItemDelegate>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QStyleOptionViewItem>
+#include <QTableView>
+#include <QTemporaryDir>
+
+static void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace vv {
+namespace {
+
+using host::TFormatGridEdit;
+
+const QString kPersons = QStringLiteral("select * from GT_PERSON order by ID");
+
+class GridTest : public test::BackendTest {
+protected:
+    void SetUp() override {
+        BackendTest::SetUp();
+        const SqlDialect& d = conn().dialect();
+        const QString integer = d.typeName(ColType::Integer, 0, 0);
+        conn().exec(QStringLiteral("create table GT_PERSON (ID %1 not null primary key, NAME %2, "
+                                   "EDU %1, UNITCODE %3, FLAG %4, BIRTHDAY %5, SALARY %6, "
+                                   "CREATEUSER %1, NOTE %2)")
+                        .arg(integer, d.typeName(ColType::Text, 30, 0),
+                             d.typeName(ColType::Text, 10, 0), d.typeName(ColType::Text, 2, 0),
+                             d.typeName(ColType::DateTime, 0, 0),
+                             d.typeName(ColType::Numeric, 10, 2)));
+        conn().exec(QStringLiteral("create table GT_UNIT (UCODE %1 not null primary key, UNAME %2)")
+                        .arg(d.typeName(ColType::Text, 10, 0), d.typeName(ColType::Text, 30, 0)));
+        conn().exec(QStringLiteral("insert into GT_UNIT values ('U1', '总公司')"));
+        conn().exec(QStringLiteral("insert into GT_UNIT values ('U2', '分公司')"));
+
+        // A dictionary category of our own; 9003 belongs to another category.
+        const QString item = QStringLiteral(
+            "insert into DA_DATADICTIONARY (ID, CODE, IDCODE, NAME, ISUSED) values (?, ?, ?, ?, "
+            "'是')");
+        conn().exec(item,
+                    {9001, QStringLiteral("ZZ"), QStringLiteral("1"), QStringLiteral("本科")});
+        conn().exec(item,
+                    {9002, QStringLiteral("ZZ"), QStringLiteral("2"), QStringLiteral("硕士")});
+        conn().exec(item,
+                    {9003, QStringLiteral("ZY"), QStringLiteral("3"), QStringLiteral("别类")});
+
+        const QString style = QStringLiteral(
+            "insert into PBCATEDT (PBE_NAME, PBE_EDIT, PBE_TYPE, PBE_SEQN) values (?, ?, ?, ?)");
+        const QString dict = QStringLiteral("WHERECODE=\"ZZ\"");
+        conn().exec(style, {dict, QStringLiteral("DA_DATADICTIONARY"), 88, 1});
+        conn().exec(style, {dict, QStringLiteral("id"), 88, 2});
+        conn().exec(style, {dict, QStringLiteral("name"), 88, 3});
+        conn().exec(style, {QStringLiteral("REF_GT_UNIT"), QStringLiteral("GT_UNIT"), 88, 1});
+        conn().exec(style, {QStringLiteral("REF_GT_UNIT"), QStringLiteral("UCODE"), 88, 2});
+        conn().exec(style, {QStringLiteral("REF_GT_UNIT"), QStringLiteral("UNAME"), 88, 3});
+        const QStringList list = {QStringLiteral("0"), QStringLiteral("有效"), QStringLiteral("1"),
+                                  QStringLiteral("无效"), QStringLiteral("0")};
+        for (int i = 0; i < list.size(); ++i)
+            conn().exec(style, {QStringLiteral("LIST_GT_FLAG"), list.at(i), 87, i + 1});
+
+        const QString caption = QStringLiteral(
+            "insert into PBCATCOL (PBC_TNAM, PBC_OWNR, PBC_CNAM, PBC_LABL, PBC_HDR, PBC_EDIT) "
+            "values ('GT_PERSON', 'ZOMARWORK', ?, ?, ?, ?)");
+        const QList<QStringList> columns = {
+            {QStringLiteral("ID"), QStringLiteral("编号"), {}},
+            {QStringLiteral("NAME"), QStringLiteral("姓名"), {}},
+            {QStringLiteral("EDU"), QStringLiteral("学历"), dict},
+            {QStringLiteral("UNITCODE"), QStringLiteral("所在单位"), QStringLiteral("REF_GT_UNIT")},
+            {QStringLiteral("FLAG"), QStringLiteral("标志"), QStringLiteral("LIST_GT_FLAG")},
+            {QStringLiteral("BIRTHDAY"), QStringLiteral("出生日期"), {}},
+            {QStringLiteral("SALARY"), QStringLiteral("工资"), {}},
+            {QStringLiteral("CREATEUSER"), QStringLiteral("创建人"), {}},
+        };
+        for (const QStringList& c : columns)
+            conn().exec(caption, {c.at(0), c.at(1), c.at(1),
+                                  c.at(2).isEmpty() ? QVariant() : QVariant(c.at(2))});
+
+        const QString person = QStringLiteral(
+            "insert into GT_PERSON (ID, NAME, EDU, UNITCODE, FLAG, BIRTHDAY, SALARY, CREATEUSER) "
+            "values (?, ?, ?, ?, ?, ?, ?, 7)");
+        conn().exec(person,
+                    {1, QStringLiteral("张三"), 9001, QStringLiteral("U1"), QStringLiteral("1"),
+                     QDateTime(QDate(1980, 5, 1), QTime(0, 0)), 1234.5});
+        conn().exec(person, {2, QStringLiteral("李四"), 9002, QStringLiteral("U2"),
+                             QStringLiteral("0"), QVariant(), 800});
+        conn().exec(person, {3, QStringLiteral("王五"), 9003, QStringLiteral("U9"), QVariant(),
+                             QVariant(), QVariant()});
+        conn().exec(person, {4, QStringLiteral("赵六"), QVariant(), QStringLiteral("U1"),
+                             QStringLiteral("1"), QVariant(), 99});
+        catalog.load(conn());
+    }
+    void TearDown() override {
+        hostapp::CodedValues::forget(conn());
+        BackendTest::TearDown();
+    }
+
+    // A grid over the fixture as the windows set one up.
+    std::unique_ptr<TFormatGridEdit> grid(const QString& sql = kPersons, bool withCatalog = true) {
+        auto g = std::make_unique<TFormatGridEdit>();
+        g->SetADOConn(conn());
+        g->SetSQL(sql);
+        g->DefaultInvisibleFields() << QStringLiteral("CreateUser");
+        g->ReadOnlyFields() << QStringLiteral("ID") << QStringLiteral("salary");
+        if (withCatalog)
+            g->SETPBCATCOL(&catalog);
+        g->resize(900, 300);
+        return g;
+    }
+    // A cell of the grid's own model by view row and field (columns follow the dataset's
+    // fields, wherever the user moved them).
+    static QModelIndex cell(const TFormatGridEdit& g, int viewRow, const QString& field) {
+        return g.Grid()->model()->index(viewRow, g.GetaqPreview()->fieldIndex(field));
+    }
+    // Dataset rows in the order the grid shows them (-1 for a group heading).
+    static QList<int> shownRows(const TFormatGridEdit& g) {
+        QList<int> rows;
+        const QAbstractItemModel* m = g.Grid()->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            rows << g.RowOfIndex(m->index(r, 0));
+        return rows;
+    }
+    QString dump(const QString& sql) {
+        QSqlQuery q = conn().select(sql);
+        QStringList out;
+        while (q.next())
+            out << q.value(0).toString();
+        return out.join(QLatin1Char('|'));
+    }
+
+    host::TCaptionCatalog catalog;
+};
+
+TEST_P(GridTest, ShowsCaptionsCodedValuesHiddenAndReadOnlyColumns) {
+    // With the catalogue handed over, and without it (the grid reads PBCATCOL itself).
+    for (const bool handed : {true, false}) {
+        SCOPED_TRACE(handed ? "catalogue handed over" : "catalogue read by the grid");
+        auto g = grid(kPersons, handed);
+        g->SetActive(true);
+
+        EXPECT_EQ(g->ColumnCaption(QStringLiteral("NAME")), QStringLiteral("姓名"));
+        EXPECT_EQ(g->ColumnCaption(QStringLiteral("UNITCODE")), QStringLiteral("所在单位"));
+        EXPECT_EQ(g->ColumnCaption(QStringLiteral("NOTE")), QStringLiteral("NOTE"));
+        EXPECT_EQ(g->VisibleFields(), (QStringList{"ID", "NAME", "EDU", "UNITCODE", "FLAG",
+                                                   "BIRTHDAY", "SALARY", "NOTE"}));
+        EXPECT_FALSE(g->IsColumnVisible(QStringLiteral("CREATEUSER")));
+
+        struct Shown {
+            int row;
+            const char* field;
+            const char* text;
+        };
+        const Shown cells[] = {
+            {0, "EDU", "本科"},
+            {1, "EDU", "硕士"},
+            {2, "EDU", "9003"},  // another category's item is not this column's code
+            {3, "EDU", ""},
+            {0, "UNITCODE", "总公司"},
+            {1, "UNITCODE", "分公司"},
+            {2, "UNITCODE", "U9"},  // unknown codes show as stored
+            {0, "FLAG", "有效"},
+            {1, "FLAG", "无效"},
+            {2, "FLAG", ""},
+            {0, "BIRTHDAY", "1980-05-01"},
+            {0, "SALARY", "1234.5"},
+        };
+        for (const Shown& s : cells) {
+            const QModelIndex index = cell(*g, s.row, QString::fromLatin1(s.field));
+            EXPECT_EQ(host::GridCellText(*g->Grid()->model(), index), QString::fromUtf8(s.text))
+                << s.field << " row " << s.row;
+            EXPECT_EQ(g->CellText(s.row, QString::fromLatin1(s.field)), QString::fromUtf8(s.text));
+        }
+
+        const QColor readOnly(0xF5, 0xF5, 0xF0);
+        EXPECT_EQ(host::ColorFromBGR(host::kReadOnlyColorBGR), readOnly);
+        const QAbstractItemModel* m = g->Grid()->model();
+        for (const char* field : {"ID", "SALARY"}) {
+            const QModelIndex index = cell(*g, 0, QString::fromLatin1(field));
+            EXPECT_EQ(m->data(index, Qt::BackgroundRole).value<QColor>(), readOnly) << field;
+            EXPECT_FALSE(m->flags(index) & Qt::ItemIsEditable) << field;
+        }
+        const QModelIndex name = cell(*g, 0, QStringLiteral("NAME"));
+        EXPECT_FALSE(m->data(name, Qt::BackgroundRole).isValid());
+        EXPECT_TRUE(m->flags(name) & Qt::ItemIsEditable);
+        EXPECT_EQ(g->FooterText(), QStringLiteral("共 4 条记录"));
+    }
+}
+
+TEST_P(GridTest, EditsGoThroughTheDatasetAndCodedColumnsStoreCodes) {
+    auto g = grid();
+    g->SetActive(true);
+    QAbstractItemModel* m = g->Grid()->model();
+
+    ASSERT_TRUE(m->setData(cell(*g, 1, QStringLiteral("NAME")), QStringLiteral("李思")));
+    // The drop-down of a coded column offers the names and stores the chosen code.
+    const QModelIndex edu = cell(*g, 1, QStringLiteral("EDU"));
+    QAbstractItemDelegate* delegate = g->Grid()->itemDelegate();
+    std::unique_ptr<QWidget> editor(
+        delegate->createEditor(g->Grid()->viewport(), QStyleOptionViewItem(), edu));
+    auto* combo = qobject_cast<QComboBox*>(editor.get());
+    ASSERT_TRUE(combo);
+    EXPECT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->itemText(1), QStringLiteral("本科"));
+    delegate->setEditorData(combo, edu);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("硕士"));
+    combo->setCurrentIndex(1);
+    delegate->setModelData(combo, m, edu);
+    EXPECT_EQ(m->data(edu).toString(), QStringLiteral("本科"));
+    EXPECT_EQ(g->GetaqPreview()->state(), DatasetState::Edit);
+
+    // Read-only columns refuse; leaving the row posts it.
+    EXPECT_FALSE(m->setData(cell(*g, 1, QStringLiteral("SALARY")), 1));
+    g->Grid()->setCurrentIndex(cell(*g, 3, QStringLiteral("NAME")));
+    EXPECT_EQ(g->GetaqPreview()->state(), DatasetState::Browse);
+    EXPECT_EQ(dump(QStringLiteral("select NAME || ':' || EDU from GT_PERSON where ID = 2")),
+              QStringLiteral("李思:9001"));
+
+    // Dates edit in an editor that can be emptied, and empty stores null.
+    const QModelIndex born = cell(*g, 0, QStringLiteral("BIRTHDAY"));
+    std::unique_ptr<QWidget> dateEditor(
+        delegate->createEditor(g->Grid()->viewport(), QStyleOptionViewItem(), born));
+    auto* date = qobject_cast<DateEdit*>(dateEditor.get());
+    ASSERT_TRUE(date);
+    delegate->setEditorData(date, born);
+    EXPECT_EQ(date->nullableDate(), QDate(1980, 5, 1));
+    date->setNullableDate(QDate());
+    delegate->setModelData(date, m, born);
+    EXPECT_TRUE(g->GetaqPreview()->field(QStringLiteral("BIRTHDAY")).isNull());
+    ASSERT_TRUE(g->GetaqPreview()->post());
+    EXPECT_EQ(
+        dump(QStringLiteral("select count(*) from GT_PERSON where ID = 1 and BIRTHDAY is null")),
+        QStringLiteral("1"));
+
+    // A read-only grid edits nothing; a column taken off the read-only list edits again.
+    g->SetReadOnly(true);
+    EXPECT_FALSE(m->flags(cell(*g, 0, QStringLiteral("NAME"))) & Qt::ItemIsEditable);
+    g->SetReadOnly(false);
+    g->ReadOnlyFields().removeAll(QStringLiteral("salary"));
+    g->AdjustReadOnly();
+    const QModelIndex salary = cell(*g, 0, QStringLiteral("SALARY"));
+    EXPECT_TRUE(m->flags(salary) & Qt::ItemIsEditable);
+    EXPECT_FALSE(m->data(salary, Qt::BackgroundRole).isValid());
+}
+
+TEST_P(GridTest, ColumnLayoutSurvivesClosingAndReopening) {
+    QTemporaryDir dir;
+    qputenv("VAVAVARORI_DATA_DIR", dir.path().toLocal8Bit());
+    const QString key =
+        QStringLiteral("\\Software\\ZOMAR\\Pavona\\CurrentVersion\\Runtime\\GridTest");
+    {
+        auto g = grid();
+        g->SetRegistryKey(key);
+        g->SetActive(true);
+        g->MoveColumn(QStringLiteral("NOTE"), 0);
+        g->SetColumnVisible(QStringLiteral("CREATEUSER"), true);
+        g->SetColumnVisible(QStringLiteral("FLAG"), false);
+        g->SetColumnWidth(QStringLiteral("NAME"), 177);
+        // Refreshing the rows keeps the layout.
+        ASSERT_TRUE(g->GetaqPreview()->refresh());
+        EXPECT_EQ(g->ColumnWidth(QStringLiteral("NAME")), 177);
+        EXPECT_FALSE(g->IsColumnVisible(QStringLiteral("FLAG")));
+        // Closing and opening the same grid keeps what the user did.
+        g->SetActive(false);
+        g->SetActive(true);
+        EXPECT_EQ(g->Fields().first(), QStringLiteral("NOTE"));
+        EXPECT_EQ(g->ColumnWidth(QStringLiteral("NAME")), 177);
+    }
+    EXPECT_FALSE(host::Registry::value(QStringLiteral("GridTest"), QStringLiteral("Columns"))
+                     .toStringList()
+                     .isEmpty());
+    {
+        auto g = grid();
+        g->SetRegistryKey(QStringLiteral("GridTest"));  // the same key, written short
+        g->SetActive(true);
+        EXPECT_EQ(g->Fields(), (QStringList{"NOTE", "ID", "NAME", "EDU", "UNITCODE", "FLAG",
+                                            "BIRTHDAY", "SALARY", "CREATEUSER"}));
+        EXPECT_TRUE(g->IsColumnVisible(QStringLiteral("CREATEUSER")));
+        EXPECT_FALSE(g->IsColumnVisible(QStringLiteral("FLAG")));
+        EXPECT_EQ(g->ColumnWidth(QStringLiteral("NAME")), 177);
+        // A hidden column comes back with the width it had.
+        const int flagWidth = g->ColumnWidth(QStringLiteral("FLAG"));
+        EXPECT_EQ(flagWidth, 0);
+        g->SetColumnVisible(QStringLiteral("FLAG"), true);
+        EXPECT_GT(g->ColumnWidth(QStringLiteral("FLAG")), 0);
+    }
+    {
+        auto g = grid();
+        g->SetRegistryKey(QStringLiteral("AnotherGrid"));
+        g->SetActive(true);
+        EXPECT_EQ(g->Fields().first(), QStringLiteral("ID"));
+        EXPECT_FALSE(g->IsColumnVisible(QStringLiteral("CREATEUSER")));
+    }
+    qunsetenv("VAVAVARORI_DATA_DIR");
+}
+
+TEST_P(GridTest, SortsAndGroupsByWhatIsShownAndFollowsTheCursor) {
+    auto g = grid();
+    g->SetActive(true);
+    Dataset* ds = g->GetaqPreview();
+
+    // By the unit names, not the codes: U9 (no name), 分公司, then 总公司 twice.
+    g->SortBy(QStringLiteral("UNITCODE"));
+    EXPECT_EQ(shownRows(*g), (QList<int>{2, 1, 0, 3}));
+    ds->moveTo(0);
+    EXPECT_EQ(g->Grid()->currentIndex().row(), 2);
+    g->Grid()->setCurrentIndex(cell(*g, 1, QStringLiteral("NAME")));
+    EXPECT_EQ(ds->recNo(), 1);
+
+    g->SortBy(QStringLiteral("NAME"), Qt::DescendingOrder);
+    const QList<int> byName = shownRows(*g);
+    g->GroupBy({QStringLiteral("UNITCODE")});
+    EXPECT_EQ(g->GroupFields(), QStringList{QStringLiteral("UNITCODE")});
+    const QAbstractItemModel* m = g->Grid()->model();
+    QStringList headings;
+    for (int r = 0; r < m->rowCount(); ++r) {
+        if (m->data(m->index(r, 0), host::kGroupHeaderRole).toBool())
+            headings << m->data(m->index(r, 0)).toString();
+    }
+    EXPECT_EQ(headings, (QStringList{QStringLiteral("所在单位：U9 (1)"),
+                                     QStringLiteral("所在单位：分公司 (1)"),
+                                     QStringLiteral("所在单位：总公司 (2)")}));
+    // Within a group the sort still holds: 赵六 before 张三 descending.
+    EXPECT_EQ(shownRows(*g), (QList<int>{-1, 2, -1, 1, -1, 3, 0}));
+    ds->moveTo(0);
+    EXPECT_EQ(g->RowOfIndex(g->Grid()->currentIndex()), 0);
+
+    g->FullCollapse();
+    EXPECT_EQ(shownRows(*g), (QList<int>{-1, -1, -1}));
+    EXPECT_EQ(host::GridSourceOf(*g).model->rowCount(), 4);  // exports still see every row
+    g->FullExpand();
+    EXPECT_EQ(m->rowCount(), 7);
+    g->GroupBy({});
+    EXPECT_EQ(shownRows(*g), byName);
+}
+
+TEST_P(GridTest, FiltersRowsAndStylesThem) {
+    auto g = grid();
+    g->SetActive(true);
+    g->SetRowFilter([&g](int row) {
+        return g->CellText(row, QStringLiteral("UNITCODE")) == QStringLiteral("总公司");
+    });
+    EXPECT_EQ(shownRows(*g), (QList<int>{0, 3}));
+    EXPECT_EQ(g->FooterText(), QStringLiteral("共 2 条记录"));
+    g->SetRowFilter(nullptr);
+    EXPECT_EQ(g->RowCount(), 4);
+
+    const QColor current = host::ColorFromBGR(15780518);
+    g->SetRowStyle([current](int row) {
+        TFormatGridEdit::RowLook look;
+        if (row == 1)
+            look.background = current;
+        look.italic = row == 2;
+        return look;
+    });
+    const QAbstractItemModel* m = g->Grid()->model();
+    // The row's colour wins over the read-only column colour.
+    EXPECT_EQ(m->data(cell(*g, 1, QStringLiteral("SALARY")), Qt::BackgroundRole).value<QColor>(),
+              current);
+    EXPECT_TRUE(m->data(cell(*g, 2, QStringLiteral("NAME")), Qt::FontRole).value<QFont>().italic());
+    EXPECT_FALSE(m->data(cell(*g, 0, QStringLiteral("NAME")), Qt::FontRole).isValid());
+}
+
+TEST_P(GridTest, CallsTheOpeningHooksOnEveryOpen) {
+    auto g = grid(QStringLiteral("select ID, NAME, BIRTHDAY from GT_PERSON order by ID"));
+    int opened = 0;
+    g->SetOnBeforeOpen([&opened](Dataset& ds) {
+        ++opened;
+        if (!ds.hasField(QStringLiteral("年龄")))
+            ds.addCalcField(
+                QStringLiteral("年龄"),
+                [](const Dataset& d) {
+                    const QDate born = d.field(QStringLiteral("BIRTHDAY")).asDate();
+                    return born.isValid() ? QVariant(2020 - born.year()) : QVariant();
+                },
+                FieldType::Integer);
+    });
+    g->SetOnCreateColumns(
+        [](TFormatGridEdit& grid) { grid.SetColumnVisible(QStringLiteral("BIRTHDAY"), false); });
+    g->SetActive(true);
+    EXPECT_EQ(g->VisibleFields(), (QStringList{"ID", "NAME", "年龄"}));
+    EXPECT_EQ(g->CellText(0, QStringLiteral("年龄")), QStringLiteral("40"));
+    g->SetActive(false);
+    g->SetActive(true);
+    EXPECT_EQ(opened, 2);
+}
+
+TEST_P(GridTest, ARejectedQueryRaisesTheDatabaseError) {
+    auto g = grid(QStringLiteral("select * from GT_NO_SUCH_TABLE"));
+    EXPECT_THROW(g->SetActive(true), DbError);
+    EXPECT_FALSE(g->Active());
+}
+
+// Opening a large query and showing it reads the rows in sight, not every row: a calculated
+// field counts how often it is read.
+TEST_P(GridTest, ALargeQueryIsShownWithoutReadingEveryRow) {
+    constexpr int kRows = 100000;
+    conn().exec(QStringLiteral("create table GT_BIG (ID %1 not null primary key, NAME %2)")
+                    .arg(conn().dialect().typeName(ColType::Integer, 0, 0),
+                         conn().dialect().typeName(ColType::Text, 20, 0)));
+    conn().exec(QStringLiteral("insert into GT_BIG (ID, NAME) with recursive n(i) as (select 1 "
+                               "union all select i + 1 from n where i < %1) select i, 'N' || i "
+                               "from n")
+                    .arg(kRows));
+    auto g = grid(QStringLiteral("select * from GT_BIG order by ID"));
+    int reads = 0;
+    g->SetOnBeforeOpen([&reads](Dataset& ds) {
+        if (!ds.hasField(QStringLiteral("TAG")))
+            ds.addCalcField(QStringLiteral("TAG"), [&reads](const Dataset&) {
+                ++reads;
+                return QVariant(QStringLiteral("t"));
+            });
+    });
+    g->SetActive(true);
+    g->show();
+    const QImage shot = g->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_EQ(g->FooterText(), QStringLiteral("共 100000 条记录"));
+    EXPECT_GT(reads, 0);
+    EXPECT_LT(reads, 2000);
+    g->FitColumnWidths();
+    EXPECT_LT(reads, 4000);
+}
+
+VV_INSTANTIATE_BACKENDS(GridTest);
+
+}  // namespace
+}  // namespace vv
