@@ -1108,30 +1108,21 @@ bool Dataset::checkBrowseMode() {
 }
 
 bool Dataset::append() {
-    if (!isOpen())
-        throw DatasetError(QStringLiteral("数据集没有打开"));
-    if (!checkBrowseMode())
-        return false;
-    const int row = recordCount();
-    emit rowAboutToBeInserted(row);
-    order_.push_back(store_.appendNullRow());
-    ++version_;
-    cur_ = row;
-    bof_ = eof_ = false;
-    startBuffer(false);
-    emit rowInserted(row);
-    setState(DatasetState::Insert);
-    emit afterInsert();
-    emit afterScroll();
-    return true;
+    return insertAt(-1);
 }
 
 bool Dataset::insert() {
+    return insertAt(cur_ < 0 ? 0 : cur_);
+}
+
+// A new row at position row (-1 = after the last) in insert mode, with the events of a new row.
+bool Dataset::insertAt(int row) {
     if (!isOpen())
         throw DatasetError(QStringLiteral("数据集没有打开"));
     if (!checkBrowseMode())
         return false;
-    const int row = cur_ < 0 ? 0 : cur_;
+    if (row < 0)
+        row = recordCount();
     emit rowAboutToBeInserted(row);
     order_.insert(order_.begin() + row, store_.appendNullRow());
     ++version_;

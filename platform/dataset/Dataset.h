@@ -222,6 +222,7 @@ signals:
     void lookupsChanged();
 
 private:
+    bool insertAt(int row);
     friend class Field;
 
     struct FieldDef {
