@@ -98,7 +98,7 @@ void EmployeeRules::CheckEmployeeNullField(Dataset& person, const FillOptions& o
         const QString t = s.size() == 18 ? s.left(17) : s;
         if (host::IsNumericString(s) || host::IsNumericString(t)) {
             const bool noGender = isBlank(gender) || (options.unknownGenderIsEmpty &&
-                                                      gender.asString() == QLatin1String("未知"));
+                                                      gender.asString() == QStringLiteral("未知"));
             if (noGender) {
                 // The gender digit; a number too short to have one leaves the gender open.
                 const int at = s.size() == 15 ? 14 : 16;

@@ -1,0 +1,572 @@
+#include "events/Personstate.h"
+
+#include "dataset/Dataset.h"
+#include "dataset/DateEdit.h"
+#include "dataset/FieldBinding.h"
+#include "db/Connection.h"
+#include "events/common/ErrorDisplay.h"
+#include "events/common/HistoryMemo.h"
+#include "events/common/NoticePrint.h"
+#include "events/common/PendingNotifications.h"
+#include "events/common/PersonHeader.h"
+#include "host/AppManager.h"
+#include "host/Common.h"
+#include "host/Dialogs.h"
+#include "host/UnitInstitution.h"
+#include "host/ZomarMessage.h"
+#include "hub/FormRegistry.h"
+#include "hub/Persondatamodule.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vv::events {
+
+VV_REGISTER_FORM_CLASS(TStateManage);
+
+namespace {
+
+const QString kNoPersonForAudit = QStringLiteral("请先选择人员以后，在选择批准机构");
+constexpr int kProbation = 1;
+constexpr int kRegular = 2;
+constexpr int kProbationMessage = 7301;
+constexpr int kRegularMessage = 7302;
+// The pending list's texts hold up to 200 characters.
+constexpr int kContentCapacity = 200;
+
+hub::TVavavaRoriDM& theHub() {
+    if (!hub::VavavaRoriDM)
+        throw DatasetError(QStringLiteral("模块尚未连接，无法打开试用转正管理窗口"));
+    return *hub::VavavaRoriDM;
+}
+
+QToolButton* toolButton(QWidget* parent, const QString& name, const QString& text) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b->setAutoRaise(true);
+    return b;
+}
+
+// A read-only line edit with the two picker buttons (0: tree, 1: list) of a coded value.
+QWidget* pickerBox(QWidget* parent, QLineEdit*& edit, const QString& name,
+                   const std::function<void(int)>& onButton) {
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(1);
+    edit = new QLineEdit(box);
+    edit->setObjectName(name);
+    edit->setReadOnly(true);
+    row->addWidget(edit, 1);
+    const char* tips[] = {"从机构树中选择", "从列表中选择"};
+    const char* texts[] = {"…", "≡"};
+    for (int i = 0; i < 2; ++i) {
+        auto* b = new QToolButton(box);
+        b->setObjectName(name + QStringLiteral("Button%1").arg(i));
+        b->setText(QString::fromUtf8(texts[i]));
+        b->setToolTip(QString::fromUtf8(tips[i]));
+        QObject::connect(b, &QToolButton::clicked, box, [onButton, i] { onButton(i); });
+        row->addWidget(b);
+    }
+    return box;
+}
+
+}  // namespace
+
+const QString TStateManage::kRightsKey = QStringLiteral("MMVAVAVARORIRACTPERSONSTATE");
+
+TStateManage::TStateManage(QWidget* parent) : TPersonMDIChildTemplate(parent), hub_(theHub()) {
+    setObjectName(QStringLiteral("StateManage"));
+    setWindowTitle(QStringLiteral("试用转正管理"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    Connection& conn = hub_.ADOConn();
+    aqState_ = new Dataset(conn, this);
+    aqState_->setObjectName(QStringLiteral("aqState"));
+    aqState_->setSql(QStringLiteral("select * from JC_ENACTMENTSTATE\nwhere empid=:empid"));
+    aqState_->setKeyFields({QStringLiteral("ID")});
+    aqExam_ = new Dataset(conn, this);
+    aqExam_->setObjectName(QStringLiteral("aqExam"));
+    aqExam_->setSql(QStringLiteral("Select * from JC_EXAMMANAGE Where EMPID=:EMPID"));
+    aqExam_->setKeyFields({QStringLiteral("ID")});
+    // The state chooser offers the in-service states only.
+    aqActiveStates_ = new Dataset(conn, this);
+    aqActiveStates_->setObjectName(QStringLiteral("aqActiveStates"));
+    aqActiveStates_->setSql(
+        QStringLiteral("select STATEVALUE, PERSONSTATE from JC_PERSONSTATE where ISACTIVE='是' "
+                       "order by STATEVALUE"));
+    aqActiveStates_->setKeyFields({QStringLiteral("STATEVALUE")});
+
+    buildUi();
+
+    aqState_->setErrorHandler([this](const std::exception& e) {
+        const auto* db = dynamic_cast<const DbError*>(&e);
+        const auto* ds = dynamic_cast<const DatasetError*>(&e);
+        hub_.Dialogs().error(db ? db->message() : ds ? ds->message() : QString::fromUtf8(e.what()));
+    });
+    connect(aqState_, &Dataset::afterInsert, this, &TStateManage::aqStateAfterInsert);
+    connect(aqState_, &Dataset::beforePost, this, &TStateManage::aqStateBeforePost);
+    connect(aqState_, &Dataset::afterPost, this, &TStateManage::aqStateAfterPost);
+    connect(aqState_, &Dataset::afterRefresh, this, &TStateManage::RebuildMemo);
+    for (auto signal : {&Dataset::afterOpen, &Dataset::afterClose, &Dataset::afterScroll,
+                        &Dataset::afterCancel, &Dataset::afterPost, &Dataset::afterEdit})
+        connect(aqState_, signal, this, &TStateManage::showAuditValues);
+    connect(aqState_, &Dataset::fieldChanged, this, [this](const QString& f) {
+        if (f == QLatin1String("AUDITORGANIZATION") || f == QLatin1String("AUDITPERSON"))
+            showAuditValues();
+    });
+}
+
+TStateManage::~TStateManage() = default;
+
+void TStateManage::buildUi() {
+    auto* tools = new QHBoxLayout;
+    tools->setSpacing(2);
+    sbAdd = toolButton(this, QStringLiteral("sbAdd"), QStringLiteral("增加(&A)"));
+    sbDelete = toolButton(this, QStringLiteral("sbDelete"), QStringLiteral("删除(&D)"));
+    sbSave = toolButton(this, QStringLiteral("sbSave"), QStringLiteral("保存(&S)"));
+    sbRefresh = toolButton(this, QStringLiteral("sbRefresh"), QStringLiteral("刷新(&R)"));
+    sbPrint = toolButton(this, QStringLiteral("sbPrint"), QStringLiteral("打印(&P)"));
+    sbClose = toolButton(this, QStringLiteral("sbClose"), QStringLiteral("关闭(&C)"));
+    for (QToolButton* b : {sbAdd, sbDelete, sbSave, sbRefresh, sbPrint, sbClose})
+        tools->addWidget(b);
+    tools->addStretch(1);
+    connect(sbAdd, &QToolButton::clicked, this, [this] { guarded([this] { sbAddClick(); }); });
+    connect(sbDelete, &QToolButton::clicked, this,
+            [this] { guarded([this] { sbDeleteClick(); }); });
+    connect(sbSave, &QToolButton::clicked, this, [this] { guarded([this] { sbSaveClick(); }); });
+    connect(sbRefresh, &QToolButton::clicked, this,
+            [this] { guarded([this] { sbRefreshClick(); }); });
+    connect(sbPrint, &QToolButton::clicked, this, [this] { guarded([this] { sbPrintClick(); }); });
+    connect(sbClose, &QToolButton::clicked, this, &TStateManage::sbCloseClick);
+
+    // The person header.
+    header_ = new TPersonHeader(hub_, this);
+    header_->SetSQL(
+        QStringLiteral("select  EMPID,NAME,ORGANIZATION,JOBID,JOBCORRESPONDID,\n"
+                       "TITLE,TITLELEVEAL,CADRELEVEAL,CADRETITLE,TELEPHONE,EMAIL,\n"
+                       "EMPLOYEECARD\n"
+                       "from JC_EMPLOYEE\n"
+                       "WHERE EmpID = :EmpID"));
+    header_->AddItem(QStringLiteral("JOBID"), QStringLiteral("岗位："),
+                     header_->UnitNameOf(QStringLiteral("JOBID")));
+    header_->AddItem(QStringLiteral("CADRETITLE"), QStringLiteral("职务："),
+                     header_->PositionNameOf(QStringLiteral("CADRETITLE")));
+    header_->AddItem(QStringLiteral("TELEPHONE"), QStringLiteral("电话："),
+                     header_->FieldText(QStringLiteral("TELEPHONE")));
+    header_->AddItem(QStringLiteral("EMAIL"), QStringLiteral("邮件："),
+                     header_->FieldText(QStringLiteral("EMAIL")));
+    header_->AddItem(QStringLiteral("CADRELEVEAL"), QStringLiteral("等级："),
+                     header_->PositionLevelNameOf(QStringLiteral("CADRELEVEAL")));
+    header_->AddItem(QStringLiteral("ORGANIZATION"), QStringLiteral("机构："),
+                     header_->UnitNameOf(QStringLiteral("ORGANIZATION")));
+    header_->AddItem(QStringLiteral("JOBCORRESPONDID"), QStringLiteral("类别："),
+                     header_->JobParameterNameOf(QStringLiteral("JOBCORRESPONDID")));
+    header_->AddItem(QStringLiteral("CURRENTSTATE"), QStringLiteral("当前状态："), nullptr, true);
+    connect(header_, &TPersonHeader::personLoaded, this, [this](int empId) {
+        aqState_->close();
+        aqState_->setParam(QStringLiteral("empid"), empId);
+        aqState_->open();
+        aqExam_->close();
+        aqExam_->setParam(QStringLiteral("EMPID"), empId);
+        aqExam_->open();
+        RebuildMemo();
+        ShowCurrentState();
+    });
+
+    // The state change of the current history row.
+    auto* change = new QGroupBox(QStringLiteral("状态改变"), this);
+    change->setObjectName(QStringLiteral("gbStateChange"));
+    auto* form = new QGridLayout(change);
+    cbState = new QComboBox(change);
+    cbState->setObjectName(QStringLiteral("cbState"));
+    deStateDate = new DateEdit(change);
+    deStateDate->setObjectName(QStringLiteral("deStateDate"));
+    QWidget* org = pickerBox(change, edAuditOrg, QStringLiteral("edAuditOrg"),
+                             [this](int b) { guarded([this, b] { edAuditOrgButtonClick(b); }); });
+    QWidget* person =
+        pickerBox(change, edAuditPerson, QStringLiteral("edAuditPerson"),
+                  [this](int b) { guarded([this, b] { edAuditPersonButtonClick(b); }); });
+    deAuditDate = new DateEdit(change);
+    deAuditDate->setObjectName(QStringLiteral("deAuditDate"));
+    edAuditFileNo = new QLineEdit(change);
+    edAuditFileNo->setObjectName(QStringLiteral("edAuditFileNo"));
+    const QList<QPair<QString, QWidget*>> fields = {
+        {QStringLiteral("员工状态："), cbState},     {QStringLiteral("状态日期："), deStateDate},
+        {QStringLiteral("批准机构："), org},         {QStringLiteral("责任人："), person},
+        {QStringLiteral("批准日期："), deAuditDate}, {QStringLiteral("文件编号："), edAuditFileNo},
+    };
+    for (int i = 0; i < fields.size(); ++i) {
+        auto* caption = new QLabel(fields[i].first, change);
+        caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        caption->setBuddy(fields[i].second);
+        form->addWidget(caption, i / 3, (i % 3) * 2);
+        form->addWidget(fields[i].second, i / 3, (i % 3) * 2 + 1);
+        form->setColumnStretch((i % 3) * 2 + 1, 1);
+    }
+    bindDictionary(cbState, *aqState_, QStringLiteral("STATE"), *aqActiveStates_,
+                   QStringLiteral("STATEVALUE"), QStringLiteral("PERSONSTATE"));
+    bindDate(deStateDate, *aqState_, QStringLiteral("STATEDATE"));
+    bindDate(deAuditDate, *aqState_, QStringLiteral("AUDITDATE"));
+    bindLineEdit(edAuditFileNo, *aqState_, QStringLiteral("AUDITFILENO"));
+
+    auto* history = new QGroupBox(QStringLiteral("历史记录"), this);
+    history->setObjectName(QStringLiteral("gbHistory"));
+    meHistory = new QPlainTextEdit(history);
+    meHistory->setObjectName(QStringLiteral("meHistory"));
+    meHistory->setReadOnly(true);
+    auto* historyLayout = new QVBoxLayout(history);
+    historyLayout->addWidget(meHistory);
+
+    pending_ = new TPendingPanel(kContentCapacity, this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 6);
+    layout->addLayout(tools);
+    layout->addWidget(header_);
+    layout->addWidget(change);
+    layout->addWidget(history, 3);
+    layout->addWidget(pending_, 2);
+}
+
+void TStateManage::FormCreate() {
+    TPersonMDIChildTemplate::FormCreate();
+    sbRefresh->setEnabled(false);
+    AssignToSpdBtn(sbAdd, QStringLiteral("ADDBMP"));
+    AssignToSpdBtn(sbDelete, QStringLiteral("DELBMP"));
+    AssignToSpdBtn(sbSave, QStringLiteral("SAVEBMP"));
+    AssignToSpdBtn(sbRefresh, QStringLiteral("REFRESHBMP"));
+    AssignToSpdBtn(sbPrint, QStringLiteral("PRINTBMP"));
+    AssignToSpdBtn(sbClose, QStringLiteral("CLOSEBMP"));
+
+    // The hub's reference queries the window looks names up in.
+    for (Dataset* lookup : {hub_.aqUnit, hub_.aqPersonState, hub_.aqJobParameter,
+                            hub_.aq_DA_POSITION, hub_.aq_DA_POSITIONLEVEL}) {
+        if (lookup && !lookup->isOpen())
+            lookup->open();
+    }
+    aqActiveStates_->open();
+
+    operatorId_ = hub_.MainApp().currentOperator().id;
+    units_ = hub_.OperatorUnitList(kRightsKey);
+    messages_ = host::ZomarMessage(hub_.ADOConn(), operatorId_);
+    pending_->SetMessageService(messages_.get());
+    header_->SetPickerOptions({units_, true, false, operatorId_, true});
+}
+
+void TStateManage::guarded(const std::function<void()>& f) {
+    RunShowingErrors(hub_.Dialogs(), f);
+}
+
+// --- Person -----------------------------------------------------------------------------------
+
+void TStateManage::edNameButtonClick(int button) {
+    header_->ChoosePerson(button);
+}
+
+void TStateManage::LoadPerson(int empId) {
+    header_->LoadPerson(empId);
+}
+
+void TStateManage::ShowCurrentState() {
+    currentState_.clear();
+    const int empId = header_->empId();
+    if (empId != -1) {
+        const QVariant name = hub_.ADOConn().scalar(
+            QStringLiteral("Select PERSONSTATE from jc_personState,jc_employee where "
+                           "jc_employee.state=jc_personstate.STATEVALUE and jc_employee.empid = ?"),
+            {empId});
+        if (name.isValid() && !name.isNull())
+            currentState_ = name.toString();
+    }
+    header_->SetItemText(QStringLiteral("CURRENTSTATE"), currentState_);
+}
+
+QString TStateManage::CurrentStateText() const {
+    return currentState_;
+}
+
+// --- Approving unit and responsible person -------------------------------------------------------
+
+bool TStateManage::headerReady(const QString& message) const {
+    if (!header_->isOpen()) {
+        hub_.Dialogs().message(message);
+        return false;
+    }
+    return true;
+}
+
+void TStateManage::editHistory() {
+    if (!aqState_->isEditing())
+        aqState_->edit();
+}
+
+void TStateManage::edAuditOrgButtonClick(int button) {
+    if (!headerReady(kNoPersonForAudit))
+        return;
+    host::TUnitInstitution& units = hub_.Units();
+    const QString code = button == 0 ? units.GetUnitCodeFromTree(units_, false)
+                                     : units.GetUnitCodeFromList(units_, false);
+    if (code.isEmpty())
+        return;
+    editHistory();
+    aqState_->field(QStringLiteral("AUDITORGANIZATION")).setValue(code);
+}
+
+void TStateManage::edAuditPersonButtonClick(int button) {
+    if (!headerReady(kNoPersonForAudit))
+        return;
+    if (header_->value(QStringLiteral("EMPID")).isNull())
+        return;
+    QStringList within;
+    if (aqState_->isOpen() && aqState_->recNo() >= 0) {
+        const QString org =
+            ReferenceNames::text(aqState_->field(QStringLiteral("AUDITORGANIZATION")).value());
+        if (!org.trimmed().isEmpty())
+            within << org.trimmed();
+    }
+    host::TUnitInstitution& units = hub_.Units();
+    const int empId = button == 0 ? units.GetEmpIDFromTree(within, true, false, operatorId_, false)
+                                  : units.GetEmpIDFromList(within, true, false, operatorId_, false);
+    if (empId == -1)
+        return;
+    editHistory();
+    aqState_->field(QStringLiteral("AUDITPERSON")).setValue(empId);
+}
+
+void TStateManage::showAuditValues() {
+    const bool row = aqState_->isOpen() && aqState_->recNo() >= 0;
+    const ReferenceNames& names = header_->names();
+    edAuditOrg->setText(
+        row ? names.unitName(aqState_->field(QStringLiteral("AUDITORGANIZATION")).value())
+            : QString());
+    edAuditPerson->setText(
+        row ? names.personName(aqState_->field(QStringLiteral("AUDITPERSON")).value()) : QString());
+}
+
+// --- History rows
+// ---------------------------------------------------------------------------------
+
+void TStateManage::sbAddClick() {
+    // Rows belong to a person: nothing to add to before one is chosen.
+    if (!aqState_->isOpen())
+        return;
+    aqState_->append();
+}
+
+void TStateManage::sbDeleteClick() {
+    if (!aqState_->isOpen() || aqState_->recNo() < 0)
+        return;
+    // Only the row goes: the person keeps the state it set, and nobody is notified.
+    aqState_->remove();
+    RebuildMemo();
+}
+
+void TStateManage::sbSaveClick() {
+    if (aqState_->isOpen() && aqState_->isEditing())
+        aqState_->post();
+}
+
+void TStateManage::sbRefreshClick() {
+    if (!header_->isOpen())
+        return;
+    if (header_->empId() != -1)
+        sbRefresh->setEnabled(true);
+    hub_.ReFreshDataSet(*aqState_);
+    RebuildMemo();
+}
+
+void TStateManage::aqStateAfterInsert() {
+    if (aqState_->field(QStringLiteral("ID")).isNull())
+        aqState_->field(QStringLiteral("ID"))
+            .setValue(hub_.AppManager().GetNextID(QStringLiteral("JC_ENACTMENTSTATE")));
+    if (aqState_->field(QStringLiteral("EMPID")).isNull())
+        aqState_->field(QStringLiteral("EMPID")).setValue(header_->value(QStringLiteral("EMPID")));
+    sbRefresh->setEnabled(true);
+}
+
+void TStateManage::aqStateBeforePost(Veto& veto) {
+    host::IDialogService& dialogs = hub_.Dialogs();
+    if (aqState_->field(QStringLiteral("STATE")).isNull()) {
+        dialogs.message(QStringLiteral("请您先输入人员的状态，然后再保存！"));
+        veto.abort();
+        return;
+    }
+    if (aqState_->field(QStringLiteral("STATEDATE")).isNull()) {
+        dialogs.message(QStringLiteral("请您输入人员的状态日期，然后再保存！"));
+        veto.abort();
+        return;
+    }
+    // The probation examination is asked about whatever the new state is.
+    if (aqExam_->isOpen() && aqExam_->recordCount() > 0) {
+        const QVariant passed =
+            aqExam_->valueAt(0, aqExam_->fieldIndex(QStringLiteral("ISPASSED")));
+        if (!passed.isNull() && passed.toString().trimmed() == QStringLiteral("否") &&
+            !dialogs.yesNo(QStringLiteral("该人员的试用考核没有通过，是否要继续执行【保存】操作"),
+                           QStringLiteral("确认"))) {
+            veto.abort();
+            return;
+        }
+    }
+    aqState_->field(QStringLiteral("CREATEDATE")).setValue(host::GetSysDatetime(hub_.ADOConn()));
+    aqState_->field(QStringLiteral("CREATEUSER")).setValue(operatorId_);
+}
+
+void TStateManage::aqStateAfterPost() {
+    const QVariant state = aqState_->field(QStringLiteral("STATE")).value();
+    const QDateTime stateDate = aqState_->field(QStringLiteral("STATEDATE")).asDateTime();
+    const int empId = aqState_->field(QStringLiteral("EMPID")).asInt();
+    const int id = aqState_->field(QStringLiteral("ID")).asInt();
+
+    // The person takes the new state; a separate statement after the history row.
+    hub_.ADOConn().exec(
+        QStringLiteral("Update jc_employee set State=:A ,StateDate=:B where EmpId=:C"),
+        QVariantMap{{QStringLiteral("A"), state},
+                    {QStringLiteral("B"), stateDate},
+                    {QStringLiteral("C"), empId}});
+    RebuildMemo();
+    hub_.AppManager().SendZomarConvertMsg(true, 0, empId, -1);
+
+    const int code = state.toInt();
+    if (code == kProbation || code == kRegular) {
+        const int type = code == kProbation ? kProbationMessage : kRegularMessage;
+        pending_->Queue(type, id, NotificationText(code), empId);
+    }
+    ShowCurrentState();
+}
+
+QString TStateManage::NotificationText(int state) const {
+    const ReferenceNames& names = header_->names();
+    const QString cr = QStringLiteral("\r");
+    const QString phone =
+        ReferenceNames::text(header_->value(QStringLiteral("TELEPHONE")), HistoryMemo::kEmptyText);
+    return ReferenceNames::text(header_->value(QStringLiteral("NAME"))) + cr +
+           names.unitName(header_->value(QStringLiteral("ORGANIZATION"))) + cr +
+           names.unitName(header_->value(QStringLiteral("JOBID"))) + cr + QStringLiteral("电话：") +
+           phone + cr +
+           (state == kProbation ? QStringLiteral("进行试用；") : QStringLiteral("转正；"));
+}
+
+// --- History memo
+// -----------------------------------------------------------------------------------
+
+void TStateManage::RebuildMemo() {
+    if (!header_->isOpen() || header_->empId() == -1) {
+        meHistory->clear();
+        return;
+    }
+    const ReferenceNames& names = header_->names();
+    const QString& empty = HistoryMemo::kEmptyText;
+    HistoryMemo memo;
+    const int rows = aqState_->isOpen() ? aqState_->recordCount() : 0;
+    memo.add(QStringLiteral("人员状态履历共（有%d条）"), rows);
+    memo.add(QStringLiteral("机构:%s "),
+             names.unitName(header_->value(QStringLiteral("ORGANIZATION"))));
+    memo.add(QStringLiteral("职员:%s"), header_->value(QStringLiteral("NAME")));
+    memo.add(QStringLiteral("职务:%s \r\n"),
+             names.positionName(header_->value(QStringLiteral("CADRETITLE"))));
+
+    if (aqExam_->isOpen() && aqExam_->recordCount() > 0) {
+        auto exam = [this](const char* field) {
+            return aqExam_->valueAt(0, aqExam_->fieldIndex(QString::fromLatin1(field)));
+        };
+        memo.add(QStringLiteral("人员试用考核信息"));
+        memo.add(QStringLiteral("考核是否通过：%S "), exam("ISPASSED"));
+        memo.add(QStringLiteral("工作态度：%s "), exam("WORDMANNER"));
+        memo.add(QStringLiteral("个人能力：%s "), exam("INDIVIDUALABILITY"));
+        memo.add(QStringLiteral("个人学识：%s "), exam("INDIVIDUALWISDOM"));
+        memo.add(QStringLiteral("个人品德：%s "), exam("INDIVIDUALMORAL"));
+        memo.add(QStringLiteral("团队精神：%s "), exam("ORGSPIRITE"));
+        memo.add(QStringLiteral("总体印象：%s "), exam("COLLECTIVITY"));
+        memo.add(QStringLiteral("使用意见：%S "), exam("USEIDEAS"));
+        memo.separator();
+    }
+
+    auto at = [this](int row, const char* field) {
+        return aqState_->valueAt(row, aqState_->fieldIndex(QString::fromLatin1(field)));
+    };
+    for (int r = 0; r < rows; ++r) {
+        memo.add(QStringLiteral("状态改变信息："));
+        memo.add(QStringLiteral("人员状态：%s；"), names.stateName(at(r, "STATE")));
+        memo.add(QStringLiteral("状态日期：%s；"), ReferenceNames::dateText(at(r, "STATEDATE")));
+        memo.add(QStringLiteral("批准机构：%s；"), names.unitName(at(r, "AUDITORGANIZATION")),
+                 empty);
+        memo.add(QStringLiteral("批准日期：%s；"), ReferenceNames::dateText(at(r, "AUDITDATE")),
+                 empty);
+        memo.add(QStringLiteral("批准文件：%s；"), at(r, "AUDITFILENO"), empty);
+        memo.add(QStringLiteral("责 任 人：%s；"), names.personName(at(r, "AUDITPERSON")), empty);
+        memo.separator();
+    }
+    memo.showIn(meHistory);
+}
+
+QString TStateManage::HistoryText() const {
+    return meHistory->toPlainText();
+}
+
+// --- Messages and closing
+// -----------------------------------------------------------------------------
+
+void TStateManage::SendPendingMessages() {
+    pending_->SendPending();
+}
+
+void TStateManage::closeEvent(QCloseEvent* event) {
+    // Closing always proceeds; a failure to send is shown and the window still goes.
+    guarded([this] { SendPendingMessages(); });
+    event->accept();
+    TPersonMDIChildTemplate::closeEvent(event);
+}
+
+// --- Printing
+// -------------------------------------------------------------------------------------------
+
+NoticeTemplate TStateManage::NewEntrantNotice() const {
+    NoticeTemplate n;
+    n.title = QStringLiteral("新入人员通知单");
+    n.columns = QStringList{QStringLiteral("序号"),     QStringLiteral("职工代码"),
+                            QStringLiteral("姓名"),     QStringLiteral("由何处来"),
+                            QStringLiteral("工作部门"), QStringLiteral("调入日期"),
+                            QStringLiteral("备注")};
+    n.columnWeights = {1.8, 1.2, 1.0, 1.4, 1.6, 1.3, 1.1};
+    const bool row = aqState_->isOpen() && aqState_->recNo() >= 0;
+    auto history = [&](const char* field) {
+        return row ? aqState_->field(QString::fromLatin1(field)).value() : QVariant();
+    };
+    n.rows = {{ReferenceNames::text(history("AUDITFILENO")),
+               ReferenceNames::text(header_->value(QStringLiteral("EMPLOYEECARD"))),
+               ReferenceNames::text(header_->value(QStringLiteral("NAME"))), QString(),
+               header_->names().unitName(header_->value(QStringLiteral("ORGANIZATION"))),
+               ReferenceNames::dateText(history("STATEDATE")), QString()}};
+    n.footer = QStringList{QStringLiteral("人力资源部主管部长："),
+                           QStringLiteral("制表：[MAKEPERSON]"), QStringLiteral("签收：")};
+    return n;
+}
+
+void TStateManage::sbPrintClick() {
+    if (!header_->isOpen()) {
+        hub_.Dialogs().message(QStringLiteral("请您先选择要新入人员，然后在打印新入人员通知单"));
+        return;
+    }
+    TNoticeVariables variables(hub_, operatorId_);
+    TNoticePrint(NewEntrantNotice(), variables).Preview(this);
+}
+
+bool TStateManage::PrintNoticeToPdf(const QString& fileName) {
+    if (!header_->isOpen())
+        return false;
+    TNoticeVariables variables(hub_, operatorId_);
+    return TNoticePrint(NewEntrantNotice(), variables).PrintToPdf(fileName);
+}
+
+}  // namespace vv::events

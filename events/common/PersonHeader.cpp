@@ -1,0 +1,221 @@
+#include "events/common/PersonHeader.h"
+
+#include "dataset/Dataset.h"
+#include "events/common/ErrorDisplay.h"
+#include "host/FormatGridEdit.h"
+#include "host/UnitInstitution.h"
+#include "hub/Persondatamodule.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace vv::events {
+
+namespace {
+
+QLineEdit* readOnlyEdit(QWidget* parent) {
+    auto* e = new QLineEdit(parent);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::ClickFocus);
+    QPalette pal = e->palette();
+    pal.setColor(QPalette::Base, host::ColorFromBGR(host::kReadOnlyColorBGR));
+    e->setPalette(pal);
+    return e;
+}
+
+}  // namespace
+
+TPersonHeader::TPersonHeader(hub::TVavavaRoriDM& hub, QWidget* parent, const QString& title)
+    : QGroupBox(title, parent),
+      hub_(hub),
+      names_(hub),
+      query_(new Dataset(hub.ADOConn(), this)),
+      name_(readOnlyEdit(this)),
+      treeButton_(new QToolButton(this)),
+      listButton_(new QToolButton(this)),
+      nameBox_(new QWidget(this)),
+      grid_(new QGridLayout(this)) {
+    setObjectName(QStringLiteral("gbPersonHeader"));
+    query_->setObjectName(QStringLiteral("aqPersonBase"));
+    query_->setKeyFields({QStringLiteral("EMPID")});
+    name_->setObjectName(QStringLiteral("edName"));
+    treeButton_->setObjectName(QStringLiteral("btnPersonTree"));
+    listButton_->setObjectName(QStringLiteral("btnPersonList"));
+    treeButton_->setText(QStringLiteral("…"));
+    treeButton_->setToolTip(QStringLiteral("从机构树中选择人员"));
+    listButton_->setText(QStringLiteral("≡"));
+    listButton_->setToolTip(QStringLiteral("从人员列表中选择人员"));
+
+    auto* nameRow = new QHBoxLayout(nameBox_);
+    nameRow->setContentsMargins(0, 0, 0, 0);
+    nameRow->setSpacing(1);
+    nameRow->addWidget(name_, 1);
+    nameRow->addWidget(treeButton_);
+    nameRow->addWidget(listButton_);
+    grid_->setHorizontalSpacing(6);
+    grid_->setVerticalSpacing(4);
+    items_.push_back({QStringLiteral("NAME"), QStringLiteral("姓名："),
+                      FieldText(QStringLiteral("NAME")), name_, nameBox_, nullptr});
+    relayout();
+
+    for (int button : {0, 1}) {
+        connect(
+            button == 0 ? treeButton_ : listButton_, &QToolButton::clicked, this,
+            [this, button] { RunShowingErrors(hub_.Dialogs(), [&] { ChoosePerson(button); }); });
+    }
+    for (auto signal : {&Dataset::afterOpen, &Dataset::afterClose, &Dataset::afterScroll,
+                        &Dataset::afterPost, &Dataset::afterCancel})
+        connect(query_, signal, this, &TPersonHeader::RefreshItems);
+}
+
+void TPersonHeader::SetSQL(const QString& sql) {
+    query_->setSql(sql);
+    RefreshItems();
+}
+
+bool TPersonHeader::isOpen() const {
+    return query_->isOpen();
+}
+
+int TPersonHeader::empId() const {
+    const QVariant id = value(QStringLiteral("EMPID"));
+    return id.isNull() ? -1 : id.toInt();
+}
+
+QVariant TPersonHeader::value(const QString& field) const {
+    if (!query_->isOpen() || query_->recNo() < 0 || !query_->hasField(field))
+        return {};
+    return query_->field(field).value();
+}
+
+void TPersonHeader::AddItem(const QString& key, const QString& caption, Resolver resolve,
+                            bool bold) {
+    QLineEdit* edit = readOnlyEdit(this);
+    edit->setObjectName(QStringLiteral("ed") + key);
+    if (bold) {
+        QFont f = edit->font();
+        f.setBold(true);
+        edit->setFont(f);
+    }
+    items_.push_back({key, caption, std::move(resolve), edit, edit, nullptr});
+    relayout();
+    RefreshItems();
+}
+
+void TPersonHeader::AddEditor(const QString& caption, QWidget* editor) {
+    editor->setParent(this);
+    items_.push_back({editor->objectName(), caption, nullptr, nullptr, editor, nullptr});
+    relayout();
+}
+
+void TPersonHeader::SetItemText(const QString& key, const QString& text) {
+    if (QLineEdit* e = ItemEdit(key)) {
+        e->setText(text);
+        e->setCursorPosition(0);
+    }
+}
+
+QString TPersonHeader::ItemText(const QString& key) const {
+    const QLineEdit* e = ItemEdit(key);
+    return e ? e->text() : QString();
+}
+
+QLineEdit* TPersonHeader::ItemEdit(const QString& key) const {
+    for (const Item& i : items_) {
+        if (i.key.compare(key, Qt::CaseInsensitive) == 0)
+            return i.edit;
+    }
+    return nullptr;
+}
+
+void TPersonHeader::SetColumns(int pairsPerRow) {
+    pairsPerRow_ = qMax(1, pairsPerRow);
+    relayout();
+}
+
+void TPersonHeader::relayout() {
+    while (QLayoutItem* li = grid_->takeAt(0))
+        delete li;
+    for (int i = 0; i < items_.size(); ++i) {
+        const int row = i / pairsPerRow_;
+        const int col = (i % pairsPerRow_) * 2;
+        QLabel*& caption = items_[i].label;
+        if (!caption) {
+            caption = new QLabel(items_[i].caption, this);
+            caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            caption->setBuddy(items_[i].widget);
+        }
+        grid_->addWidget(caption, row, col);
+        grid_->addWidget(items_[i].widget, row, col + 1);
+        grid_->setColumnStretch(col + 1, 1);
+    }
+}
+
+void TPersonHeader::RefreshItems() {
+    for (Item& i : items_) {
+        if (!i.edit || !i.resolve)
+            continue;
+        i.edit->setText(isOpen() && query_->recNo() >= 0 ? i.resolve(*query_) : QString());
+        i.edit->setCursorPosition(0);
+    }
+}
+
+TPersonHeader::Resolver TPersonHeader::FieldText(const QString& field) const {
+    return [field](const Dataset& h) {
+        return h.hasField(field) ? ReferenceNames::text(h.field(field).value()) : QString();
+    };
+}
+
+TPersonHeader::Resolver TPersonHeader::UnitNameOf(const QString& field) const {
+    return [this, field](const Dataset& h) {
+        return h.hasField(field) ? names_.unitName(h.field(field).value()) : QString();
+    };
+}
+
+TPersonHeader::Resolver TPersonHeader::JobParameterNameOf(const QString& field) const {
+    return [this, field](const Dataset& h) {
+        return h.hasField(field) ? names_.jobParameterName(h.field(field).value()) : QString();
+    };
+}
+
+TPersonHeader::Resolver TPersonHeader::PositionNameOf(const QString& field) const {
+    return [this, field](const Dataset& h) {
+        return h.hasField(field) ? names_.positionName(h.field(field).value()) : QString();
+    };
+}
+
+TPersonHeader::Resolver TPersonHeader::PositionLevelNameOf(const QString& field) const {
+    return [this, field](const Dataset& h) {
+        return h.hasField(field) ? names_.positionLevelName(h.field(field).value()) : QString();
+    };
+}
+
+int TPersonHeader::ChoosePerson(int button) {
+    int id = -1;
+    if (chooser_) {
+        id = chooser_(button);
+    } else {
+        host::TUnitInstitution& units = hub_.Units();
+        const PickerOptions& p = picker_;
+        id = button == 0 ? units.GetEmpIDFromTree(p.units, p.activeOnly, p.multi, p.operatorId,
+                                                  p.withUnitless)
+                         : units.GetEmpIDFromList(p.units, p.activeOnly, p.multi, p.operatorId,
+                                                  p.withUnitless);
+    }
+    if (id != -1)
+        LoadPerson(id);
+    emit pickerClosed(id);
+    return id;
+}
+
+void TPersonHeader::LoadPerson(int empId) {
+    query_->close();
+    query_->setParam(QStringLiteral("EmpID"), empId);
+    query_->open();
+    emit personLoaded(empId);
+}
+
+}  // namespace vv::events

@@ -1,0 +1,78 @@
+#include "events/common/ReferenceNames.h"
+
+#include "dataset/Dataset.h"
+#include "db/Connection.h"
+#include "host/UnitInstitution.h"
+#include "hub/Persondatamodule.h"
+#include "util/DateSerial.h"
+
+namespace vv::events {
+
+namespace {
+
+QString lookupIn(Dataset* query, const QString& keyField, const QVariant& key,
+                 const QString& resultField) {
+    if (!query || key.isNull() || key.toString().trimmed().isEmpty())
+        return {};
+    if (!query->isOpen())
+        query->open();
+    // Codes are stored as text in the person record and compared as text here, so that
+    // "01" and a numeric key of 1 do not meet by accident.
+    QVariant k = key;
+    if (query->fieldType(query->fieldIndex(keyField)) == FieldType::Text)
+        k = key.toString().trimmed();
+    return query->lookup(keyField, k, resultField).toString();
+}
+
+}  // namespace
+
+QString ReferenceNames::unitName(const QVariant& code) const {
+    const QString c = text(code).trimmed();
+    return c.isEmpty() ? QString() : hub_.Units().GetUnitName(c);
+}
+
+QString ReferenceNames::personName(const QVariant& empId) const {
+    bool ok = false;
+    const qlonglong id = empId.toLongLong(&ok);
+    if (empId.isNull() || !ok)
+        return {};
+    return hub_.ADOConn()
+        .scalar(QStringLiteral("select NAME from jc_employee where EMPID = ?"), {id})
+        .toString();
+}
+
+QString ReferenceNames::stateName(const QVariant& code) const {
+    return lookupIn(hub_.aqPersonState, QStringLiteral("STATEVALUE"), code,
+                    QStringLiteral("PERSONSTATE"));
+}
+
+QString ReferenceNames::jobParameterName(const QVariant& id) const {
+    return lookupIn(hub_.aqJobParameter, QStringLiteral("ID"), id, QStringLiteral("JOBNAME"));
+}
+
+QString ReferenceNames::positionName(const QVariant& code) const {
+    return lookupIn(hub_.aq_DA_POSITION, QStringLiteral("IDCODE"), code, QStringLiteral("NAME"));
+}
+
+QString ReferenceNames::positionLevelName(const QVariant& code) const {
+    return lookupIn(hub_.aq_DA_POSITIONLEVEL, QStringLiteral("IDCODE"), code,
+                    QStringLiteral("NAME"));
+}
+
+QString ReferenceNames::text(const QVariant& value, const QString& nullText) {
+    if (!value.isValid() || value.isNull())
+        return nullText;
+    const QString s = value.toString();
+    return s.trimmed().isEmpty() ? nullText : s;
+}
+
+QString ReferenceNames::dateText(const QVariant& value, const QString& nullText) {
+    const QDateTime dt = DateSerial::parseDbValue(value);
+    return dt.isValid() ? dt.date().toString(QStringLiteral("yyyy-MM-dd")) : nullText;
+}
+
+QString chineseDate(const QDate& date) {
+    return QStringLiteral("%1年%2月%3日").arg(date.year()).arg(date.month()).arg(date.day());
+}
+
+}  // namespace vv::events
