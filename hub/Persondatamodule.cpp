@@ -143,31 +143,28 @@ void TVavavaRoriDM::RegAll() {
     }
 
     // 7. The host's shared dictionaries.
-    ReplaceDataDictionary(QStringLiteral("DA_DEGREELEVEL"), aq_DA_DEGREELEVEL,
-                          QStringLiteral("DA_DEGREELEVEL"));
-    ReplaceDataDictionary(QStringLiteral("DA_EDUCATELEVEL"), aq_DA_EDUCATELEVEL,
-                          QStringLiteral("DA_EDUCATELEVEL"));
-    ReplaceDataDictionary(QStringLiteral("DA_COUNTRY"), aq_DA_COUNTRY,
-                          QStringLiteral("DA_COUNTRY"));
-    ReplaceDataDictionary(QStringLiteral("DA_SPECIAL"), aq_DA_SPECIAL,
-                          QStringLiteral("DA_SPECIAL"));
-    ReplaceDataDictionary(QStringLiteral("DA_FOREIGNLANGUAGE"), aq_DA_FOREIGNLANGUAGE,
-                          QStringLiteral("DA_FOREIGNLANGUAGE"));
-    ReplaceDataDictionary(QStringLiteral("DA_DATADICTIONARY"), aq_DA_DATADICTIONARY,
-                          QStringLiteral("DA_DATADICTIONARY"));
-    ReplaceDataDictionary(QStringLiteral("DA_POSITION"), aq_DA_POSITION,
-                          QStringLiteral("DA_POSITION"));
-    ReplaceDataDictionary(QStringLiteral("DA_POSITIONLEVEL"), aq_DA_POSITIONLEVEL,
-                          QStringLiteral("DA_POSITIONLEVEL"));
-    ReplaceDataDictionary(QStringLiteral("DA_TITLE"), aq_DA_TITLE, QStringLiteral("DA_TITLE"));
-    ReplaceDataDictionary(QStringLiteral("DA_TITLELEVEL"), aq_DA_TITLELEVEL,
-                          QStringLiteral("DA_TITLELEVEL"));
-    ReplaceDataDictionary(QStringLiteral("DA_RELATION"), aq_DA_RELATION,
-                          QStringLiteral("DA_RELATION"));
-    ReplaceDataDictionary(QStringLiteral("DA_PROVINCEANDCITY|IDCODE=PARENTID"), aqProvince,
-                          QStringLiteral("AQPROVINCE"));
-    ReplaceDataDictionary(QStringLiteral("DA_PROVINCEANDCITY|IDCODE<>PARENTID"), aqCity,
-                          QStringLiteral("AQCITY"));
+    struct Shared {
+        const char* tableKey;
+        Dataset** query;
+        const char* name;
+    };
+    const Shared shared[] = {
+        {"DA_DEGREELEVEL", &aq_DA_DEGREELEVEL, "DA_DEGREELEVEL"},
+        {"DA_EDUCATELEVEL", &aq_DA_EDUCATELEVEL, "DA_EDUCATELEVEL"},
+        {"DA_COUNTRY", &aq_DA_COUNTRY, "DA_COUNTRY"},
+        {"DA_SPECIAL", &aq_DA_SPECIAL, "DA_SPECIAL"},
+        {"DA_FOREIGNLANGUAGE", &aq_DA_FOREIGNLANGUAGE, "DA_FOREIGNLANGUAGE"},
+        {"DA_DATADICTIONARY", &aq_DA_DATADICTIONARY, "DA_DATADICTIONARY"},
+        {"DA_POSITION", &aq_DA_POSITION, "DA_POSITION"},
+        {"DA_POSITIONLEVEL", &aq_DA_POSITIONLEVEL, "DA_POSITIONLEVEL"},
+        {"DA_TITLE", &aq_DA_TITLE, "DA_TITLE"},
+        {"DA_TITLELEVEL", &aq_DA_TITLELEVEL, "DA_TITLELEVEL"},
+        {"DA_RELATION", &aq_DA_RELATION, "DA_RELATION"},
+        {"DA_PROVINCEANDCITY|IDCODE=PARENTID", &aqProvince, "AQPROVINCE"},
+        {"DA_PROVINCEANDCITY|IDCODE<>PARENTID", &aqCity, "AQCITY"},
+    };
+    for (const Shared& d : shared)
+        ReplaceDataDictionary(QLatin1String(d.tableKey), *d.query, QLatin1String(d.name));
 
     // 8. The employee change table.
     CreateRunTimeTables(ADOConn());
