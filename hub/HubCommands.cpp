@@ -6,6 +6,8 @@
 #include "host/AppManager.h"
 #include "host/MainApp.h"
 #include "host/SearchForm.h"
+#include "host/StatsManager.h"
+#include "host/UnitInstitution.h"
 #include "hub/FormRegistry.h"
 #include "hub/Persondatamodule.h"
 #include "hub/Personmdichildtempl.h"
@@ -170,8 +172,7 @@ bool TVavavaRoriDM::isCommandProvided(const QAction* command) const {
         case K::Performance:
             return true;
         case K::StatsReport:
-            // The host offers no two-dimensional statistics report yet.
-            return false;
+            return true;
         case K::Child:
         case K::Modal:
         case K::HubModal:
@@ -246,6 +247,7 @@ void TVavavaRoriDM::execute(QAction* command) {
             actPrintRoatExecute(command);
             break;
         case K::StatsReport:
+            act2DStateReportExecute(command);
             break;
         case K::Reminder:
             TPersonMDIChildTemplate::ShowInFront(ReminderWindow(command));
@@ -355,6 +357,46 @@ void TVavavaRoriDM::actSearchExecute(QAction* sender) {
 
 void TVavavaRoriDM::actPerformanceExecute(QAction* sender) {
     runSearch(*this, QualificationQueryConditions(sender), QStringLiteral("下属机构"));
+}
+
+// --- The two-dimensional statistics report ---------------------------------------------------
+
+QString TVavavaRoriDM::Person2DStatsRestriction(const QStringList& units) {
+    if (units.contains(QStringLiteral("0")))
+        return {};
+    QStringList codes;
+    Units().GetSubUnit(units, codes, true, false, true);
+    QStringList quoted;
+    for (const QString& code : std::as_const(codes))
+        quoted << QLatin1Char('\'') +
+                      QString(code).replace(QLatin1Char('\''), QStringLiteral("''")) +
+                      QLatin1Char('\'');
+    return QStringLiteral(" (ORGANIZATION in (") + quoted.join(QLatin1Char(',')) +
+           QStringLiteral(") )");
+}
+
+void TVavavaRoriDM::OnSetPerson2DStatsLimited(QObject*, const QString& condition, QString& result) {
+    result = condition;
+    if (statsRestriction_.isEmpty())
+        return;
+    if (condition.trimmed().isEmpty())
+        result = statsRestriction_;
+    else
+        result = QLatin1Char('(') + condition + QStringLiteral(") and (") + statsRestriction_ +
+                 QLatin1Char(')');
+}
+
+void TVavavaRoriDM::act2DStateReportExecute(QAction* sender) {
+    KeepPerson2DStatsRestriction(OperatorUnitList(sender));
+    const QList<QObject*> catalogs =
+        MainApp().dataServices().GetObjList(QStringLiteral("PBCATCOL"));
+    host::StatsManager report(
+        ADOConn(), OperatorID(), catalogs.isEmpty() ? nullptr : catalogs.first(),
+        [this](QObject* from, const QString& condition, QString& result) {
+            OnSetPerson2DStatsLimited(from, condition, result);
+        },
+        Dialogs(), FormParent());
+    report.exec();
 }
 
 // --- Charts and the roster ------------------------------------------------------------------

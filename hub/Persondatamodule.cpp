@@ -2,6 +2,7 @@
 
 #include "dataset/Dataset.h"
 #include "db/Connection.h"
+#include "employee/EmployeeRules.h"
 #include "host/ActionList.h"
 #include "host/AppManager.h"
 #include "host/Common.h"
@@ -9,7 +10,6 @@
 #include "host/Popedom.h"
 #include "host/UnitInstitution.h"
 #include "hub/ChangeLog.h"
-#include "employee/EmployeeRules.h"
 #include "hub/FormRegistry.h"
 #include "hub/HubCommands.h"
 #include "hub/HubInstallers.h"

@@ -156,6 +156,17 @@ public:
     void actFunctionExecute();
     void actSearchExecute(QAction* sender);
     void actPerformanceExecute(QAction* sender);
+    // The host's two-dimensional statistics report, limited to the operator's units.
+    void act2DStateReportExecute(QAction* sender);
+    // " (ORGANIZATION in ('A','A1') )" for the units and every unit below them; empty when
+    // the list holds "0" (all units).
+    QString Person2DStatsRestriction(const QStringList& units);
+    // Keeps the restriction of these units for the report's limit callback.
+    void KeepPerson2DStatsRestriction(const QStringList& units) {
+        statsRestriction_ = Person2DStatsRestriction(units);
+    }
+    // The report's limit callback: the kept restriction is added to its condition.
+    void OnSetPerson2DStatsLimited(QObject* sender, const QString& condition, QString& result);
     // The condition lists these hand to the host's search window. The "%M%" line restricts
     // the persons to the operator's units under the sender's key; persons without a unit are
     // visible to the operator who created them.
@@ -255,6 +266,7 @@ private:
     QDate today_;
     bool orgVariant_ = false;
     std::unique_ptr<employee::EmployeeRules> employeeRules_;
+    QString statsRestriction_;  // kept for the 2-D report's limit callback
 
     QHash<const QAction*, const CommandDef*> defs_;
     QHash<QString, Dataset*> dictionaryItems_;  // by category code

@@ -141,4 +141,28 @@ TEST_P(HubRights, InformationQueryShowsPermittedUnitsAndOwnPersonsWithoutUnit) {
     EXPECT_EQ(visible(), QSet<int>({1, 2, 3, 4, 5}));
 }
 
+TEST_P(HubRights, TwoDimensionalReportIsLimitedToThePermittedUnits) {
+    hub::TVavavaRoriDM& hub = makeHub();
+    EXPECT_EQ(hub.Person2DStatsRestriction({QStringLiteral("0")}), QString());
+    EXPECT_EQ(hub.Person2DStatsRestriction({QStringLiteral("101")}),
+              QStringLiteral(" (ORGANIZATION in ('101','10101') )"));
+
+    struct Case {
+        QStringList units;
+        const char* condition;
+        const char* result;
+    } cases[] = {
+        {{QStringLiteral("0")}, "STATE=2", "STATE=2"},
+        {{QStringLiteral("2")}, "STATE=2", "(STATE=2) and ( (ORGANIZATION in ('2') ))"},
+        {{QStringLiteral("2")}, "  ", " (ORGANIZATION in ('2') )"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.condition);
+        hub.KeepPerson2DStatsRestriction(c.units);
+        QString result;
+        hub.OnSetPerson2DStatsLimited(nullptr, QString::fromUtf8(c.condition), result);
+        EXPECT_EQ(result, QString::fromUtf8(c.result));
+    }
+}
+
 VV_INSTANTIATE_BACKENDS(HubRights);
