@@ -115,6 +115,8 @@ int runGui(int& argc, char** argv, const CliOptions& options) {
     host.setOperator(*op);
     hostapp::MainWindow window(host);
     dialogs.setParent(&window);
+    // Maximised the first time; afterwards as the operator left it.
+    window.setWindowState(Qt::WindowMaximized);
     host::LoadInterfaceFromINI(&window);
     window.show();
 
