@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "ReminderCommand.h"
 #include "db/Connection.h"
+#include "hostapp/Operators.h"
 #include "schema/Setup.h"
 #include "seed/Seed.h"
 
@@ -69,17 +70,41 @@ bool parseCommandLine(const QStringList& arguments, CliOptions& out, QString& er
 
 namespace {
 
-int runInit(Connection& conn, QTextStream& out) {
+// The administrator's password of a new database, headless: from the named file or the
+// environment; with neither, the first window start asks for it.
+int setupAdministrator(Connection& conn, const QString& passwordFile, QTextStream& out,
+                       QTextStream& err) {
+    if (!hostapp::Operators::administratorNeedsPassword(conn))
+        return 0;
+    if (passwordFile.isEmpty() && qEnvironmentVariableIsEmpty("VAVAVARORI_ADMIN_PASSWORD")) {
+        out << QStringLiteral("管理员（admin）的密码尚未设置：第一次启动窗口程序时将要求设置")
+            << Qt::endl;
+        return 0;
+    }
+    QString error;
+    if (!hostapp::Operators::ensureAdministrator(conn, passwordFile, error)) {
+        err << QStringLiteral("vavavarori: ") << error.simplified() << Qt::endl;
+        return 1;
+    }
+    out << QStringLiteral("已设置管理员（admin）的密码") << Qt::endl;
+    return 0;
+}
+
+int runInit(Connection& conn, const QString& passwordFile, QTextStream& out, QTextStream& err) {
     const schema::UpgradeResult r = initializeDatabase(conn);
     if (r.created)
-        out << QStringLiteral("已创建数据库 %1（结构版本 %2）").arg(conn.url().toString()).arg(r.toVersion)
+        out << QStringLiteral("已创建数据库 %1（结构版本 %2）")
+                   .arg(conn.url().toString())
+                   .arg(r.toVersion)
             << Qt::endl;
     else if (r.fromVersion < r.toVersion)
-        out << QStringLiteral("已把数据库从结构版本 %1 升级到 %2").arg(r.fromVersion).arg(r.toVersion)
+        out << QStringLiteral("已把数据库从结构版本 %1 升级到 %2")
+                   .arg(r.fromVersion)
+                   .arg(r.toVersion)
             << Qt::endl;
     else
         out << QStringLiteral("数据库已是当前结构版本 %1").arg(r.toVersion) << Qt::endl;
-    return 0;
+    return setupAdministrator(conn, passwordFile, out, err);
 }
 
 int runDemo(Connection& conn, const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -91,7 +116,8 @@ int runDemo(Connection& conn, const QStringList& args, QTextStream& out, QTextSt
             if (!ok)
                 persons = -1;
         } else {
-            err << QStringLiteral("vavavarori: demo 命令的参数无效：%1").arg(args.at(i)) << Qt::endl;
+            err << QStringLiteral("vavavarori: demo 命令的参数无效：%1").arg(args.at(i))
+                << Qt::endl;
             return 2;
         }
     }
@@ -130,7 +156,7 @@ int runCommand(const CliOptions& options, QTextStream& out, QTextStream& err) {
                 err << QStringLiteral("vavavarori: init 命令不带参数") << Qt::endl;
                 return 2;
             }
-            return runInit(*conn, out);
+            return runInit(*conn, options.adminPasswordFile, out, err);
         }
         if (options.command == QLatin1String("reminders"))
             return runReminders(*conn, options.args, out, err);
