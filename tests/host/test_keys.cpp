@@ -124,6 +124,8 @@ void expectOneToN(std::vector<int> keys, int n) {
 }
 
 TEST(KeyGeneratorConcurrency, TwoPostgresConnectionsNeverGetTheSameKey) {
+    if (test::postgresSwitchedOff())
+        GTEST_SKIP() << "PostgreSQL run switched off by VAVAVARORI_TEST_NO_PG=1";
     test::TestDb db(Backend::Postgres, true);
     const std::vector<int> keys = keysFromTwoConnections([&] { return db.openAnother(); }, 200);
     expectOneToN(keys, 400);

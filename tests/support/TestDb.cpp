@@ -38,7 +38,8 @@ QString templateName() {
                             exe.lastModified().toString(Qt::ISODateWithMs))
                                .toUtf8();
     return QStringLiteral("vvtpl_") +
-           QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16));
+           QString::fromLatin1(
+               QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16));
 }
 
 void createFromTemplate(Connection& admin, const QString& name, const QString& tpl) {
@@ -80,6 +81,10 @@ void ensureTemplate(Connection& admin, const QString& tpl, const QString& adminU
 
 }  // namespace
 
+bool postgresSwitchedOff() {
+    return pgAdminUrl().isEmpty() && pgDeliberatelyAbsent();
+}
+
 std::string backendName(Backend b) {
     return b == Backend::Sqlite ? "Sqlite" : "Postgres";
 }
@@ -97,9 +102,8 @@ TestDb::TestDb(Backend backend, bool withSchema) : backend_(backend) {
         throw std::runtime_error(
             "VAVAVARORI_TEST_PG is not set: start scripts/pg-test-server.sh, or set "
             "VAVAVARORI_TEST_NO_PG=1 to skip the PostgreSQL runs on purpose");
-    const QString name = QStringLiteral("vvt_%1_%2")
-                             .arg(QCoreApplication::applicationPid())
-                             .arg(++g_serial);
+    const QString name =
+        QStringLiteral("vvt_%1_%2").arg(QCoreApplication::applicationPid()).arg(++g_serial);
     {
         auto admin = Connection::open(adminUrl);
         if (withSchema) {
@@ -135,7 +139,7 @@ std::unique_ptr<Connection> TestDb::openAnother() const {
 }
 
 void BackendTest::SetUp() {
-    if (GetParam() == Backend::Postgres && pgAdminUrl().isEmpty() && pgDeliberatelyAbsent()) {
+    if (GetParam() == Backend::Postgres && postgresSwitchedOff()) {
         // The body will not run; the fixture's own set-up after this still gets a database.
         db_ = std::make_unique<TestDb>(Backend::Sqlite, wantSchema());
         GTEST_SKIP() << "PostgreSQL run switched off by VAVAVARORI_TEST_NO_PG=1";

@@ -12,8 +12,12 @@ namespace vv::test {
 enum class Backend { Sqlite, Postgres };
 
 std::string backendName(Backend b);
+// True when this run has no PostgreSQL on purpose (VAVAVARORI_TEST_NO_PG=1 and no server).
+bool postgresSwitchedOff();
 // How gtest prints a backend in test names and failure messages.
-inline void PrintTo(Backend b, std::ostream* os) { *os << backendName(b); }
+inline void PrintTo(Backend b, std::ostream* os) {
+    *os << backendName(b);
+}
 
 // A fresh, private database for one test.
 //  - Sqlite: an in-memory database.
@@ -57,10 +61,9 @@ private:
 
 }  // namespace vv::test
 
-#define VV_INSTANTIATE_BACKENDS(Suite)                                                     \
-    INSTANTIATE_TEST_SUITE_P(Db, Suite,                                                    \
-                             ::testing::Values(::vv::test::Backend::Sqlite,                \
-                                               ::vv::test::Backend::Postgres),             \
-                             [](const ::testing::TestParamInfo<::vv::test::Backend>& i) {  \
-                                 return ::vv::test::backendName(i.param);                  \
-                             })
+#define VV_INSTANTIATE_BACKENDS(Suite)                                                            \
+    INSTANTIATE_TEST_SUITE_P(                                                                     \
+        Db, Suite, ::testing::Values(::vv::test::Backend::Sqlite, ::vv::test::Backend::Postgres), \
+        [](const ::testing::TestParamInfo<::vv::test::Backend>& i) {                              \
+            return ::vv::test::backendName(i.param);                                              \
+        })
