@@ -132,7 +132,7 @@ public:
     void SetJobParaSpinEditRange(int categoryId, QDoubleSpinBox* editor);
     QDoubleSpinBox* jobParaEditor() const { return jobPara_; }
 
-    // --- Parts tests and the render look at --------------------------------------------
+    // --- Widgets the tests and the render look at --------------------------------------------
     QTabWidget* sections() const { return tabs_; }
     // The editor bound to a field of the person query ("NAME", "lookup_unitname").
     QWidget* editorOf(const QString& field) const { return editors_.value(field.toUpper()); }
