@@ -5,6 +5,7 @@
 #include "host/Dialogs.h"
 #include "host/UnitInstitution.h"
 #include "hostapp/Operators.h"
+#include "hub/Persondatamodule.h"
 #include "reminders/ReminderQueries.h"
 
 #include <QRegularExpression>
@@ -88,11 +89,7 @@ int runReminders(Connection& conn, const QStringList& args, QTextStream& out, QT
     env.conn = &conn;
     env.operatorId = operatorId;
     env.unitCondition = [&org](const QStringList& units) {
-        return reminders::unitListCondition(units, [&org](const QStringList& list) {
-            QStringList all;
-            org->GetSubUnit(list, all, true, false, true);
-            return all;
-        });
+        return hub::UnitListCondition(*org, units);
     };
     env.unitName = [&org](const QString& code) { return org->GetUnitName(code); };
     reminders::TReminderQueries queries(env);

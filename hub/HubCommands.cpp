@@ -7,7 +7,6 @@
 #include "host/MainApp.h"
 #include "host/SearchForm.h"
 #include "host/StatsManager.h"
-#include "host/UnitInstitution.h"
 #include "hub/FormRegistry.h"
 #include "hub/Persondatamodule.h"
 #include "hub/Personmdichildtempl.h"
@@ -360,20 +359,6 @@ void TVavavaRoriDM::actPerformanceExecute(QAction* sender) {
 }
 
 // --- The two-dimensional statistics report ---------------------------------------------------
-
-QString TVavavaRoriDM::Person2DStatsRestriction(const QStringList& units) {
-    if (units.contains(QStringLiteral("0")))
-        return {};
-    QStringList codes;
-    Units().GetSubUnit(units, codes, true, false, true);
-    QStringList quoted;
-    for (const QString& code : std::as_const(codes))
-        quoted << QLatin1Char('\'') +
-                      QString(code).replace(QLatin1Char('\''), QStringLiteral("''")) +
-                      QLatin1Char('\'');
-    return QStringLiteral(" (ORGANIZATION in (") + quoted.join(QLatin1Char(',')) +
-           QStringLiteral(") )");
-}
 
 void TVavavaRoriDM::OnSetPerson2DStatsLimited(QObject*, const QString& condition, QString& result) {
     result = condition;

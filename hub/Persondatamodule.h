@@ -281,6 +281,14 @@ private:
 // The hub while the module is connected; nullptr otherwise.
 extern TVavavaRoriDM* VavavaRoriDM;
 
+// The unit condition of GetUnitListByRight for any organisation service (also without a hub):
+// "( not ORGANIZATION is null )" for an empty list or one holding "0", else
+// " ORGANIZATION in ('A','A1','0') " for the units and every unit below them.
+QString UnitListCondition(host::TUnitInstitution& org, const QStringList& units);
+// The same with any expansion of a list to its units and the units below them.
+QString UnitListCondition(const QStringList& units,
+                          const std::function<QStringList(const QStringList&)>& subUnits);
+
 // base + " where (ORGANIZATION in ('A','A1','0') " + extra + ")" for the units and every unit
 // below them.
 QString GetPersonSQLByRight(Connection& conn, const QStringList& units, const QString& base,

@@ -13,14 +13,22 @@ namespace {
 
 const QString kAllUnits = QStringLiteral("0");
 
-// "('A','B','0')": the closing '0' keeps the list valid when there is no unit. Codes come from
-// the database; a quote in one is doubled so the list stays one list.
-QString quotedUnitList(const QStringList& codes) {
-    QString list = QStringLiteral("(");
+// "'A','B'": codes come from the database; a quote in one is doubled so the list stays one
+// list.
+QString quotedCodes(const QStringList& codes) {
+    QStringList quoted;
     for (const QString& code : codes)
-        list += QLatin1Char('\'') + QString(code).replace(QLatin1Char('\''), QStringLiteral("''")) +
-                QStringLiteral("',");
-    return list + QStringLiteral("'0')");
+        quoted << QLatin1Char('\'') +
+                      QString(code).replace(QLatin1Char('\''), QStringLiteral("''")) +
+                      QLatin1Char('\'');
+    return quoted.join(QLatin1Char(','));
+}
+
+// "('A','B','0')": the closing '0' keeps the list valid when there is no unit.
+QString quotedUnitList(const QStringList& codes) {
+    QString list = quotedCodes(codes);
+    return QLatin1Char('(') + list + (list.isEmpty() ? QString() : QStringLiteral(",")) +
+           QStringLiteral("'0')");
 }
 
 // The units and every unit below them (posts are not units).
@@ -36,11 +44,27 @@ bool meansAllUnits(const QStringList& units) {
 
 }  // namespace
 
-QString TVavavaRoriDM::GetUnitListByRight(const QStringList& units) {
+QString UnitListCondition(const QStringList& units,
+                          const std::function<QStringList(const QStringList&)>& subUnits) {
     if (meansAllUnits(units))
         return QStringLiteral("( not ORGANIZATION is null )");
-    return QStringLiteral(" ORGANIZATION in ") + quotedUnitList(withSubUnits(Units(), units)) +
-           QLatin1Char(' ');
+    return QStringLiteral(" ORGANIZATION in ") + quotedUnitList(subUnits(units)) + QLatin1Char(' ');
+}
+
+QString UnitListCondition(host::TUnitInstitution& org, const QStringList& units) {
+    return UnitListCondition(units,
+                             [&org](const QStringList& list) { return withSubUnits(org, list); });
+}
+
+QString TVavavaRoriDM::GetUnitListByRight(const QStringList& units) {
+    return UnitListCondition(Units(), units);
+}
+
+QString TVavavaRoriDM::Person2DStatsRestriction(const QStringList& units) {
+    if (meansAllUnits(units))
+        return {};
+    return QStringLiteral(" (ORGANIZATION in (") + quotedCodes(withSubUnits(Units(), units)) +
+           QStringLiteral(") )");
 }
 
 QString TVavavaRoriDM::SpellUnitListByRight(const QStringList& units) {
@@ -55,15 +79,8 @@ void TVavavaRoriDM::MyOnSpellCondition(QString& field, QString& op, QString& val
         field.toUpper() != QLatin1String("JC_EMPLOYEE.ORGANIZATION"))
         return;
     const QString unit = QString(value).replace(QLatin1Char('\''), QLatin1Char(' ')).trimmed();
-    QStringList codes;
-    Units().GetSubUnit({unit}, codes, true, false, true);
-    QStringList quoted;
-    for (const QString& code : std::as_const(codes))
-        quoted << QLatin1Char('\'') +
-                      QString(code).replace(QLatin1Char('\''), QStringLiteral("''")) +
-                      QLatin1Char('\'');
     op = QStringLiteral(" in ");
-    value = QLatin1Char('(') + quoted.join(QLatin1Char(',')) + QLatin1Char(')');
+    value = QLatin1Char('(') + quotedCodes(withSubUnits(Units(), {unit})) + QLatin1Char(')');
 }
 
 QString GetPersonSQLByRight(Connection& conn, const QStringList& units, const QString& base,

@@ -230,20 +230,6 @@ QString operatorPersonCondition(const QString& unitCondition, int operatorId) {
     return condition;
 }
 
-QString unitListCondition(const QStringList& units,
-                          const std::function<QStringList(const QStringList&)>& subUnits) {
-    // An empty list is no restriction, as with the hub's rule.
-    if (units.isEmpty() || units.contains(QStringLiteral("0")))
-        return QString::fromLatin1(kAllUnitsCondition);
-    QString condition = QStringLiteral(" ORGANIZATION in (");
-    for (QString code : subUnits(units)) {
-        // Codes come from the rights tables: quoted as literals, never as SQL.
-        code.replace(QLatin1Char('\''), QLatin1String("''"));
-        condition += QLatin1Char('\'') + code + QStringLiteral("',");
-    }
-    return condition + QStringLiteral("'0') ");
-}
-
 // --- The lists -----------------------------------------------------------------------------
 
 QString retirementSql(const QString& personCondition) {

@@ -110,11 +110,6 @@ QStringList operatorUnitList(Connection& conn, int operatorId, const QString& fu
 // " 1=1 " for the all-units condition; otherwise the unit condition admits also persons
 // without a unit, those created by this operator when the operator is not 0.
 QString operatorPersonCondition(const QString& unitCondition, int operatorId);
-// The unit condition without the hub: "( not ORGANIZATION is null )" when the list is empty
-// or holds "0", else " ORGANIZATION in (" with every listed unit and every unit below it quoted,
-// "'0') ". subUnits expands a list (the organisation service's GetSubUnit).
-QString unitListCondition(const QStringList& units,
-                          const std::function<QStringList(const QStringList&)>& subUnits);
 
 // --- The lists -----------------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 
 #include "db/Connection.h"
 #include "host/UnitInstitution.h"
+#include "hub/Persondatamodule.h"
 #include "reminders/ReminderQueries.h"
 
 #include <QDate>
@@ -93,11 +94,7 @@ protected:
         env.operatorId = operatorId;
         host::TUnitInstitution* org = org_.get();
         env.unitCondition = [org](const QStringList& units) {
-            return reminders::unitListCondition(units, [org](const QStringList& list) {
-                QStringList all;
-                org->GetSubUnit(list, all, true, false, true);
-                return all;
-            });
+            return hub::UnitListCondition(*org, units);
         };
         env.unitName = [org](const QString& code) { return org->GetUnitName(code); };
         queries_ = std::make_unique<reminders::TReminderQueries>(env);

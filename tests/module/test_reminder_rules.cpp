@@ -4,6 +4,7 @@
 #include "test_reminder_fixture.h"
 
 #include "hostapp/Popedom.h"
+#include "hub/Persondatamodule.h"
 #include "reminders/ClientTable.h"
 #include "reminders/ReminderRules.h"
 #include "util/DateSerial.h"
@@ -74,14 +75,14 @@ TEST(ReminderPersonCondition, AllUnitsOperatorZeroAndOthers) {
     auto expand = [](const QStringList& units) {
         return units + QStringList{QStringLiteral("x'y")};
     };
-    EXPECT_EQ(unitListCondition({QStringLiteral("A"), QStringLiteral("0")}, expand), all);
-    EXPECT_EQ(unitListCondition({QStringLiteral("A"), QStringLiteral("B")}, expand),
+    EXPECT_EQ(hub::UnitListCondition({QStringLiteral("A"), QStringLiteral("0")}, expand), all);
+    EXPECT_EQ(hub::UnitListCondition({QStringLiteral("A"), QStringLiteral("B")}, expand),
               QStringLiteral(" ORGANIZATION in ('A','B','x''y','0') "));
     // Units that expand to nothing still give a valid list; no units at all mean all.
     const auto nothing = [](const QStringList&) { return QStringList(); };
-    EXPECT_EQ(unitListCondition({QStringLiteral("X")}, nothing),
+    EXPECT_EQ(hub::UnitListCondition({QStringLiteral("X")}, nothing),
               QStringLiteral(" ORGANIZATION in ('0') "));
-    EXPECT_EQ(unitListCondition({}, nothing), all);
+    EXPECT_EQ(hub::UnitListCondition({}, nothing), all);
 }
 
 TEST(ReminderInfo, StartupOrderAndRightsKeys) {
