@@ -6,16 +6,14 @@
 //   vv_bench_dataset URL        measure an existing database
 //   vv_bench_dataset --persons N
 
+#include "BenchDatabase.h"
 #include "dataset/Dataset.h"
 #include "db/Connection.h"
-#include "schema/Setup.h"
-#include "seed/Seed.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
@@ -51,27 +49,9 @@ int main(int argc, char** argv) {
     QTextStream out(stdout);
     QTextStream err(stderr);
 
-    QString url;
-    int persons = 100000;
-    const QStringList args = app.arguments().mid(1);
-    for (int i = 0; i < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--persons") && i + 1 < args.size())
-            persons = args.at(++i).toInt();
-        else
-            url = args.at(i);
-    }
-
     try {
-        QTemporaryDir dir;
-        if (url.isEmpty()) {
-            if (!dir.isValid())
-                throw vv::DbError(QStringLiteral("cannot create a temporary folder"));
-            url = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("bench.db"));
-            auto conn = vv::Connection::open(url);
-            vv::initializeDatabase(*conn);
-            err << "generating " << persons << " persons..." << Qt::endl;
-            vv::seed::seedDemo(*conn, persons, 4242u);
-        }
+        const vv::bench::BenchDatabase db(app.arguments().mid(1), err);
+        const QString url = db.url();
         auto conn = vv::Connection::open(url);
 
         // Warm the page cache so neither side pays for the first read from disk.
@@ -99,15 +79,19 @@ int main(int argc, char** argv) {
             bytes = ds.memoryBytes();
         }
         if (datasetRows != rows)
-            throw vv::DbError(QStringLiteral("dataset saw %1 rows, the bare query %2").arg(datasetRows).arg(rows));
+            throw vv::DbError(QStringLiteral("dataset saw %1 rows, the bare query %2")
+                                  .arg(datasetRows)
+                                  .arg(rows));
 
-        const double ratio = static_cast<double>(bestDataset) / static_cast<double>(std::max<qint64>(bestBare, 1));
+        const double ratio =
+            static_cast<double>(bestDataset) / static_cast<double>(std::max<qint64>(bestBare, 1));
         const double cells = static_cast<double>(rows) * fields;
         const double perCell = cells > 0 ? static_cast<double>(bytes) / cells : 0.0;
         out << "database:        " << vv::DbUrl::parse(url).toString() << Qt::endl;
         out << "rows x fields:   " << rows << " x " << fields << Qt::endl;
         out << "bare query:      " << QString::number(bestBare / 1e6, 'f', 1) << " ms" << Qt::endl;
-        out << "dataset open:    " << QString::number(bestDataset / 1e6, 'f', 1) << " ms" << Qt::endl;
+        out << "dataset open:    " << QString::number(bestDataset / 1e6, 'f', 1) << " ms"
+            << Qt::endl;
         out << "dataset memory:  " << bytes << " bytes beyond the text" << Qt::endl;
         out << QStringLiteral("rows=%1 dataset_vs_bare=%2 bytes_per_cell=%3")
                    .arg(rows)

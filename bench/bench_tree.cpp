@@ -6,17 +6,15 @@
 //   vv_bench_tree URL           measure an existing database
 //   vv_bench_tree --persons N
 
+#include "BenchDatabase.h"
 #include "db/Connection.h"
 #include "host/HostTypes.h"
 #include "host/UnitInstitution.h"
 #include "hostapp/DialogService.h"
-#include "schema/Setup.h"
-#include "seed/Seed.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTreeView>
 
@@ -52,25 +50,9 @@ int main(int argc, char** argv) {
     QTextStream out(stdout);
     QTextStream err(stderr);
 
-    QString url;
-    int persons = 100000;
-    const QStringList args = app.arguments().mid(1);
-    for (int i = 0; i < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--persons") && i + 1 < args.size())
-            persons = args.at(++i).toInt();
-        else
-            url = args.at(i);
-    }
-
     try {
-        QTemporaryDir dir;
-        if (url.isEmpty()) {
-            url = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("bench.db"));
-            auto conn = vv::Connection::open(url);
-            vv::initializeDatabase(*conn);
-            err << "generating " << persons << " persons..." << Qt::endl;
-            vv::seed::seedDemo(*conn, persons, 4242u);
-        }
+        const vv::bench::BenchDatabase db(app.arguments().mid(1), err);
+        const QString url = db.url();
         auto conn = vv::Connection::open(url);
         vv::hostapp::DialogService dialogs;
         auto org = vv::host::UnitInstitution(*conn, dialogs);
