@@ -1,0 +1,706 @@
+#include "events/Jobmanage.h"
+
+#include "dataset/Dataset.h"
+#include "dataset/DateEdit.h"
+#include "dataset/FieldBinding.h"
+#include "db/Connection.h"
+#include "events/JobmanagePrior.h"
+#include "events/common/ErrorDisplay.h"
+#include "events/common/NoticePrint.h"
+#include "events/common/PendingNotifications.h"
+#include "events/common/PersonHeader.h"
+#include "host/AppManager.h"
+#include "host/Common.h"
+#include "host/Dialogs.h"
+#include "host/MainApp.h"
+#include "host/UnitInstitution.h"
+#include "host/ZomarMessage.h"
+#include "hub/ChangeLog.h"
+#include "hub/FormRegistry.h"
+#include "hub/Persondatamodule.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vv::events {
+
+VV_REGISTER_FORM_CLASS(TJobManage);
+
+namespace {
+
+hub::TVavavaRoriDM& theHub() {
+    if (!hub::VavavaRoriDM)
+        throw DatasetError(QStringLiteral("模块尚未连接，无法打开岗位变动管理窗口"));
+    return *hub::VavavaRoriDM;
+}
+
+bool blank(const QVariant& v) {
+    return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty();
+}
+
+QToolButton* toolButton(QWidget* parent, const QString& name, const QString& text) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b->setAutoRaise(true);
+    return b;
+}
+
+// A read-only line edit with picker buttons: two (0: tree, 1: list) or one.
+QWidget* pickerBox(QWidget* parent, QLineEdit*& edit, const QString& name, int buttons,
+                   const std::function<void(int)>& onButton) {
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(1);
+    edit = new QLineEdit(box);
+    edit->setObjectName(name);
+    edit->setReadOnly(true);
+    edit->setMinimumWidth(80);
+    row->addWidget(edit, 1);
+    const char* tips[] = {"从机构树中选择", "从列表中选择"};
+    const char* texts[] = {"…", "≡"};
+    for (int i = 0; i < buttons; ++i) {
+        auto* b = new QToolButton(box);
+        b->setObjectName(name + QStringLiteral("Button%1").arg(i));
+        b->setText(QString::fromUtf8(texts[i]));
+        b->setToolTip(QString::fromUtf8(tips[i]));
+        QObject::connect(b, &QToolButton::clicked, box, [onButton, i] { onButton(i); });
+        row->addWidget(b);
+    }
+    return box;
+}
+
+// Caption and editor pairs, `pairs` to a row.
+void placeFields(QGridLayout* grid, QWidget* owner, const QList<QPair<QString, QWidget*>>& fields,
+                 int pairs) {
+    for (int i = 0; i < fields.size(); ++i) {
+        auto* caption = new QLabel(fields[i].first, owner);
+        caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        caption->setBuddy(fields[i].second);
+        grid->addWidget(caption, i / pairs, (i % pairs) * 2);
+        grid->addWidget(fields[i].second, i / pairs, (i % pairs) * 2 + 1);
+        grid->setColumnStretch((i % pairs) * 2 + 1, 1);
+    }
+}
+
+}  // namespace
+
+const QString TJobManage::kRightsKey = QStringLiteral("MMVAVAVARORIRACTJOBMANAGE");
+
+TJobManage::TJobManage(QWidget* parent) : TPersonMDIChildTemplate(parent), hub_(theHub()) {
+    setObjectName(QStringLiteral("JobManage"));
+    setWindowTitle(QStringLiteral("岗位变动管理"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    aqJob_ = new Dataset(hub_.ADOConn(), this);
+    aqJob_->setObjectName(QStringLiteral("aqJob"));
+    aqJob_->setSql(QStringLiteral("select  * from  JC_JOB\nwhere empid = :empid"));
+    aqJob_->setKeyFields({QStringLiteral("ID")});
+
+    buildUi();
+    rules_ = std::make_unique<JobChangeRules>(hub_.ADOConn(), header_->names());
+
+    aqJob_->setErrorHandler([this](const std::exception& e) {
+        const auto* db = dynamic_cast<const DbError*>(&e);
+        const auto* ds = dynamic_cast<const DatasetError*>(&e);
+        hub_.Dialogs().error(db ? db->message() : ds ? ds->message() : QString::fromUtf8(e.what()));
+    });
+    connect(aqJob_, &Dataset::afterInsert, this, &TJobManage::aqJobAfterInsert);
+    connect(aqJob_, &Dataset::beforePost, this, &TJobManage::aqJobBeforePost);
+    connect(aqJob_, &Dataset::afterPost, this, &TJobManage::aqJobAfterPost);
+    connect(aqJob_, &Dataset::beforeDelete, this, &TJobManage::aqJobBeforeDelete);
+    connect(aqJob_, &Dataset::afterDelete, this, [this] {
+        RebuildMemo();
+        if (deletingId_ != -1 && deletingEmpId_ != -1)
+            hub_.AppManager().SendZomarConvertMsg(false, 1, deletingEmpId_, deletingId_);
+        deletingId_ = deletingEmpId_ = -1;
+    });
+    connect(aqJob_, &Dataset::afterRefresh, this, &TJobManage::RebuildMemo);
+    connect(aqJob_, &Dataset::fieldChanged, this, &TJobManage::aqJobFieldChanged);
+    for (auto signal : {&Dataset::afterOpen, &Dataset::afterClose, &Dataset::afterScroll,
+                        &Dataset::afterCancel, &Dataset::afterPost, &Dataset::afterEdit})
+        connect(aqJob_, signal, this, &TJobManage::showCodedValues);
+}
+
+TJobManage::~TJobManage() = default;
+
+void TJobManage::buildUi() {
+    auto* tools = new QHBoxLayout;
+    tools->setSpacing(2);
+    sbAdd = toolButton(this, QStringLiteral("sbAdd"), QStringLiteral("增加(&A)"));
+    sbDelete = toolButton(this, QStringLiteral("sbDelete"), QStringLiteral("删除(&D)"));
+    sbSave = toolButton(this, QStringLiteral("sbSave"), QStringLiteral("保存(&S)"));
+    sbRefresh = toolButton(this, QStringLiteral("sbRefresh"), QStringLiteral("刷新(&R)"));
+    sbPrint = toolButton(this, QStringLiteral("sbPrint"), QStringLiteral("打印(&P)"));
+    sbClose = toolButton(this, QStringLiteral("sbClose"), QStringLiteral("关闭(&C)"));
+    for (QToolButton* b : {sbAdd, sbDelete, sbSave, sbRefresh, sbPrint, sbClose})
+        tools->addWidget(b);
+    tools->addStretch(1);
+    connect(sbAdd, &QToolButton::clicked, this, [this] { guarded([this] { sbAddClick(); }); });
+    connect(sbDelete, &QToolButton::clicked, this,
+            [this] { guarded([this] { sbDeleteClick(); }); });
+    connect(sbSave, &QToolButton::clicked, this, [this] { guarded([this] { sbSaveClick(); }); });
+    connect(sbRefresh, &QToolButton::clicked, this,
+            [this] { guarded([this] { sbRefreshClick(); }); });
+    connect(sbPrint, &QToolButton::clicked, this, [this] { guarded([this] { sbPrintClick(); }); });
+    connect(sbClose, &QToolButton::clicked, this, &TJobManage::sbCloseClick);
+
+    // The person header; the direct manager is the one value edited here.
+    header_ = new TPersonHeader(hub_, this);
+    header_->SetSQL(QStringLiteral(
+        "select  EMPID,NAME,ORGANIZATION,JOBID,JOBCORRESPONDID, TITLE,TITLELEVEAL,CADRELEVEAL,"
+        "CADRETITLE,TELEPHONE,EMAIL,DIRECTMANAGER from JC_EMPLOYEE WHERE EMPID=:EmpID"));
+    header_->AddItem(QStringLiteral("JOBID"), QStringLiteral("岗位："),
+                     header_->UnitNameOf(QStringLiteral("JOBID")));
+    header_->AddItem(QStringLiteral("CADRETITLE"), QStringLiteral("职务："),
+                     header_->PositionNameOf(QStringLiteral("CADRETITLE")));
+    header_->AddItem(QStringLiteral("TELEPHONE"), QStringLiteral("电话："),
+                     header_->FieldText(QStringLiteral("TELEPHONE")));
+    header_->AddItem(QStringLiteral("EMAIL"), QStringLiteral("邮件："),
+                     header_->FieldText(QStringLiteral("EMAIL")));
+    header_->AddItem(QStringLiteral("CADRELEVEAL"), QStringLiteral("等级："),
+                     header_->PositionLevelNameOf(QStringLiteral("CADRELEVEAL")));
+    header_->AddItem(QStringLiteral("JOBCORRESPONDID"), QStringLiteral("类别："),
+                     header_->JobParameterNameOf(QStringLiteral("JOBCORRESPONDID")));
+    header_->AddItem(QStringLiteral("ORGANIZATION"), QStringLiteral("机构："),
+                     header_->UnitNameOf(QStringLiteral("ORGANIZATION")));
+    header_->SetColumns(4);
+    edDirectManager = new QLineEdit(this);
+    edDirectManager->setObjectName(QStringLiteral("edDirectManager"));
+    bindLineEdit(edDirectManager, header_->query(), QStringLiteral("DIRECTMANAGER"));
+    if (hub_.IsOrgVariant())
+        header_->AddEditor(QStringLiteral("直属上级："), edDirectManager);
+    else
+        edDirectManager->hide();
+    connect(header_, &TPersonHeader::personLoaded, this, [this](int empId) {
+        aqJob_->close();
+        aqJob_->setParam(QStringLiteral("empid"), empId);
+        aqJob_->open();
+    });
+    connect(header_, &TPersonHeader::pickerClosed, this, [this] { RebuildMemo(); });
+
+    // The post of the current row.
+    auto* post = new QGroupBox(QStringLiteral("岗位信息"), this);
+    post->setObjectName(QStringLiteral("gbPost"));
+    QWidget* newOrg = pickerBox(post, edNewOrg, QStringLiteral("edNewOrg"), 2,
+                                [this](int b) { guarded([this, b] { edNewOrgButtonClick(b); }); });
+    QWidget* job = pickerBox(post, edJob, QStringLiteral("edJob"), 1,
+                             [this](int) { guarded([this] { edJobButtonClick(); }); });
+    cbCategory = new QComboBox(post);
+    cbCategory->setObjectName(QStringLiteral("cbCategory"));
+    cbCategory->installEventFilter(this);
+    seCoefficient = new QDoubleSpinBox(post);
+    seCoefficient->setObjectName(QStringLiteral("seCoefficient"));
+    seCoefficient->setReadOnly(true);
+    seCoefficient->installEventFilter(this);
+    deNewJobTime = new DateEdit(post);
+    deNewJobTime->setObjectName(QStringLiteral("deNewJobTime"));
+    cbChangeType = new QComboBox(post);
+    cbChangeType->setObjectName(QStringLiteral("cbChangeType"));
+    auto* postGrid = new QGridLayout(post);
+    placeFields(postGrid, post,
+                {{QStringLiteral("新任机构："), newOrg},
+                 {QStringLiteral("岗位名称："), job},
+                 {QStringLiteral("岗位类别："), cbCategory},
+                 {QStringLiteral("岗位系数："), seCoefficient},
+                 {QStringLiteral("任岗时间："), deNewJobTime},
+                 {QStringLiteral("转岗形式："), cbChangeType}},
+                2);
+    if (hub_.aqJobParameter)
+        bindDictionary(cbCategory, *aqJob_, QStringLiteral("JOBCORRESPONDID"), *hub_.aqJobParameter,
+                       QStringLiteral("ID"), QStringLiteral("JOBNAME"));
+    bindSpin(seCoefficient, *aqJob_, QStringLiteral("JOBPARAMETER"), NumberRange{0, 999, 0.01, 2});
+    bindDate(deNewJobTime, *aqJob_, QStringLiteral("NEWJOBTIME"));
+    hub_.BindDictionary(cbChangeType, *aqJob_, QStringLiteral("CHANGETYPE"), QStringLiteral("RM"));
+
+    // The approval of the current row.
+    auto* approval = new QGroupBox(QStringLiteral("审批信息"), this);
+    approval->setObjectName(QStringLiteral("gbApproval"));
+    QWidget* allowOrg =
+        pickerBox(approval, edAllowOrg, QStringLiteral("edAllowOrg"), 2,
+                  [this](int b) { guarded([this, b] { edAllowOrgButtonClick(b); }); });
+    QWidget* allowMan =
+        pickerBox(approval, edAllowMan, QStringLiteral("edAllowMan"), 2,
+                  [this](int b) { guarded([this, b] { edAllowManButtonClick(b); }); });
+    edFileNo = new QLineEdit(approval);
+    edFileNo->setObjectName(QStringLiteral("edFileNo"));
+    deAllowDate = new DateEdit(approval);
+    deAllowDate->setObjectName(QStringLiteral("deAllowDate"));
+    meReason = new QPlainTextEdit(approval);
+    meReason->setObjectName(QStringLiteral("meReason"));
+    meReason->setMaximumHeight(54);
+    auto* approvalGrid = new QGridLayout(approval);
+    placeFields(approvalGrid, approval,
+                {{QStringLiteral("批准机构："), allowOrg},
+                 {QStringLiteral("责 任 人："), allowMan},
+                 {QStringLiteral("批准文件："), edFileNo},
+                 {QStringLiteral("批准时间："), deAllowDate}},
+                2);
+    auto* reasonCaption = new QLabel(QStringLiteral("岗位变动原因"), approval);
+    reasonCaption->setBuddy(meReason);
+    reasonCaption->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    approvalGrid->addWidget(reasonCaption, 2, 0);
+    approvalGrid->addWidget(meReason, 2, 1, 1, 3);
+    bindLineEdit(edFileNo, *aqJob_, QStringLiteral("FILENO"));
+    bindDate(deAllowDate, *aqJob_, QStringLiteral("ALLOWDATE"));
+    bindMemo(meReason, *aqJob_, QStringLiteral("REASON"));
+
+    auto* history = new QGroupBox(QStringLiteral("岗位变动历史记录"), this);
+    history->setObjectName(QStringLiteral("gbHistory"));
+    meHistory = new QPlainTextEdit(history);
+    meHistory->setObjectName(QStringLiteral("meHistory"));
+    meHistory->setReadOnly(true);
+    meHistory->setToolTip(QStringLiteral("点击打开岗位变动编辑窗口"));
+    meHistory->viewport()->installEventFilter(this);
+    auto* historyLayout = new QVBoxLayout(history);
+    historyLayout->addWidget(meHistory);
+
+    pending_ = new TPendingPanel(JobChangeRules::kContentCapacity, this);
+
+    auto* main = new QWidget(this);
+    auto* mainLayout = new QVBoxLayout(main);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    mainLayout->addWidget(header_);
+    auto* groups = new QHBoxLayout;
+    groups->addWidget(post, 1);
+    groups->addWidget(approval, 1);
+    mainLayout->addLayout(groups);
+    mainLayout->addWidget(history, 1);
+    // The pending messages in a side pane, hidden until there is one.
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->setObjectName(QStringLiteral("spPending"));
+    split->addWidget(main);
+    split->addWidget(pending_);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+    split->setChildrenCollapsible(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 6);
+    layout->addLayout(tools);
+    layout->addWidget(split, 1);
+}
+
+void TJobManage::FormCreate() {
+    TPersonMDIChildTemplate::FormCreate();
+    sbRefresh->setEnabled(false);
+    AssignToSpdBtn(sbAdd, QStringLiteral("ADDBMP"));
+    AssignToSpdBtn(sbDelete, QStringLiteral("DELBMP"));
+    AssignToSpdBtn(sbSave, QStringLiteral("SAVEBMP"));
+    AssignToSpdBtn(sbRefresh, QStringLiteral("REFRESHBMP"));
+    AssignToSpdBtn(sbPrint, QStringLiteral("PRINTBMP"));
+    AssignToSpdBtn(sbClose, QStringLiteral("CLOSEBMP"));
+
+    for (Dataset* lookup :
+         {hub_.aqUnit, hub_.aqJobParameter, hub_.aq_DA_POSITION, hub_.aq_DA_POSITIONLEVEL}) {
+        if (lookup && !lookup->isOpen())
+            lookup->open();
+    }
+
+    operatorId_ = hub_.MainApp().currentOperator().id;
+    units_ = hub_.OperatorUnitList(kRightsKey);
+    messages_ = host::ZomarMessage(hub_.ADOConn(), operatorId_);
+    pending_->SetMessageService(messages_.get());
+    header_->SetPickerOptions({units_, true, false, operatorId_, false});
+}
+
+void TJobManage::guarded(const std::function<void()>& f) {
+    RunShowingErrors(hub_.Dialogs(), f);
+}
+
+// --- Person -------------------------------------------------------------------------------------
+
+void TJobManage::edNameButtonClick(int button) {
+    header_->ChoosePerson(button);
+}
+
+void TJobManage::LoadPerson(int empId) {
+    header_->LoadPerson(empId);
+    RebuildMemo();
+}
+
+JobChangePerson TJobManage::HeaderPerson() const {
+    return {header_->value(QStringLiteral("NAME")), header_->value(QStringLiteral("ORGANIZATION")),
+            header_->value(QStringLiteral("JOBID")), header_->value(QStringLiteral("CADRETITLE"))};
+}
+
+bool TJobManage::personChosen(const QString& message) const {
+    if (!header_->isOpen()) {
+        hub_.Dialogs().message(message);
+        return false;
+    }
+    return true;
+}
+
+void TJobManage::openJobIfNeeded() {
+    if (!aqJob_->isOpen() && header_->empId() != -1) {
+        aqJob_->setParam(QStringLiteral("empid"), header_->empId());
+        aqJob_->open();
+    }
+}
+
+void TJobManage::editJob() {
+    openJobIfNeeded();
+    if (!aqJob_->isEditing())
+        aqJob_->edit();
+}
+
+// --- Pickers and entered fields
+// -------------------------------------------------------------------
+
+void TJobManage::edNewOrgButtonClick(int button) {
+    if (header_->empId() == -1) {
+        hub_.Dialogs().message(QStringLiteral("请先选择人员以后，再选择新任机构！"));
+        return;
+    }
+    host::TUnitInstitution& units = hub_.Units();
+    const QString code =
+        button == 0 ? units.GetUnitCodeFromTree({}, false) : units.GetUnitCodeFromList({}, false);
+    if (code.isEmpty())
+        return;
+    editJob();
+    aqJob_->field(QStringLiteral("NEWORGANIZATION")).setValue(code);
+}
+
+void TJobManage::edJobButtonClick() {
+    openJobIfNeeded();
+    const bool row = aqJob_->isOpen() && aqJob_->recNo() >= 0;
+    const QVariant unit =
+        row ? aqJob_->field(QStringLiteral("NEWORGANIZATION")).value() : QVariant();
+    if (header_->names().unitName(unit).isEmpty()) {
+        hub_.Dialogs().message(QStringLiteral("请先选择人员所属机构，然后再选择岗位"));
+        return;
+    }
+    const QString code = hub_.Units().GetJobCodeFromTree(unit.toString().trimmed());
+    if (code.isEmpty())
+        return;
+    editJob();
+    aqJob_->field(QStringLiteral("JOBID")).setValue(code);
+}
+
+void TJobManage::cbCategoryEnter() {
+    openJobIfNeeded();
+    const bool row = aqJob_->isOpen() && aqJob_->recNo() >= 0;
+    if (!row || blank(aqJob_->field(QStringLiteral("NEWORGANIZATION")).value()))
+        hub_.Dialogs().message(QStringLiteral("请先选择人员新任机构，然后再选择岗位类别"));
+    seCoefficient->setReadOnly(true);
+}
+
+void TJobManage::seCoefficientEnter() {
+    if (!aqJob_->isOpen() || aqJob_->recNo() < 0)
+        return;
+    const QVariant category = aqJob_->field(QStringLiteral("JOBCORRESPONDID")).value();
+    if (blank(category))
+        return;
+    seCoefficient->setReadOnly(false);
+    const std::optional<CoefficientRange> range = rules_->CoefficientRangeOf(category);
+    if (!range)
+        return;
+    {
+        // Narrowing the range must not write a clamped value into the row.
+        const QSignalBlocker block(seCoefficient);
+        seCoefficient->setRange(range->minimum, range->maximum);
+        seCoefficient->setSingleStep(range->step);
+    }
+    if (aqJob_->field(QStringLiteral("JOBPARAMETER")).isNull()) {
+        editJob();
+        aqJob_->field(QStringLiteral("JOBPARAMETER")).setValue(range->minimum);
+    }
+}
+
+void TJobManage::edAllowOrgButtonClick(int button) {
+    if (!personChosen(QStringLiteral("请先选择人员以后，再选择批准机构")))
+        return;
+    host::TUnitInstitution& units = hub_.Units();
+    const QString code =
+        button == 0 ? units.GetUnitCodeFromTree({}, false) : units.GetUnitCodeFromList({}, false);
+    if (code.isEmpty())
+        return;
+    editJob();
+    aqJob_->field(QStringLiteral("ALLOWORGANIZATION")).setValue(code);
+}
+
+void TJobManage::edAllowManButtonClick(int /*button*/) {
+    if (!personChosen(QStringLiteral("请先选择人员以后，再选择批准机构")))
+        return;
+    if (header_->value(QStringLiteral("EMPID")).isNull())
+        return;
+    QStringList within;
+    if (aqJob_->isOpen() && aqJob_->recNo() >= 0) {
+        const QString org =
+            ReferenceNames::text(aqJob_->field(QStringLiteral("ALLOWORGANIZATION")).value());
+        if (!org.trimmed().isEmpty())
+            within << org.trimmed();
+    }
+    // Both buttons choose from the tree of the approving unit.
+    const int empId = hub_.Units().GetEmpIDFromTree(within, true, false, 0, false);
+    if (empId == -1)
+        return;
+    editJob();
+    aqJob_->field(QStringLiteral("ALLOWMAN")).setValue(empId);
+}
+
+void TJobManage::aqJobFieldChanged(const QString& field) {
+    const QString f = field.toUpper();
+    if (f == QLatin1String("NEWORGANIZATION")) {
+        if (!aqJob_->field(QStringLiteral("JOBID")).isNull())
+            aqJob_->field(QStringLiteral("JOBID")).clear();
+    } else if (f == QLatin1String("JOBID")) {
+        const QVariant job = aqJob_->field(QStringLiteral("JOBID")).value();
+        if (!blank(job)) {
+            const int category = hub_.GetJobCoID(job.toString().trimmed());
+            if (category != -1)
+                aqJob_->field(QStringLiteral("JOBCORRESPONDID")).setValue(category);
+        }
+    } else if (f == QLatin1String("JOBCORRESPONDID")) {
+        const QVariant category = aqJob_->field(QStringLiteral("JOBCORRESPONDID")).value();
+        if (!blank(category)) {
+            reportEmpId_ = aqJob_->field(QStringLiteral("EMPID")).asInt();
+            reportCategory_ = category.toInt();
+        }
+    }
+    showCodedValues();
+}
+
+void TJobManage::showCodedValues() {
+    const bool row = aqJob_->isOpen() && aqJob_->recNo() >= 0;
+    const ReferenceNames& names = header_->names();
+    auto value = [&](const char* field) {
+        return row ? aqJob_->field(QString::fromLatin1(field)).value() : QVariant();
+    };
+    edNewOrg->setText(names.unitName(value("NEWORGANIZATION")));
+    edJob->setText(names.unitName(value("JOBID")));
+    edAllowOrg->setText(names.unitName(value("ALLOWORGANIZATION")));
+    edAllowMan->setText(names.personName(value("ALLOWMAN")));
+}
+
+bool TJobManage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        // Coming back from a dialog is no entering.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (watched == cbCategory)
+                guarded([this] { cbCategoryEnter(); });
+            else if (watched == seCoefficient)
+                guarded([this] { seCoefficientEnter(); });
+        }
+    } else if (event->type() == QEvent::MouseButtonRelease && meHistory &&
+               watched == meHistory->viewport()) {
+        guarded([this] { meHistoryClick(); });
+    }
+    return TPersonMDIChildTemplate::eventFilter(watched, event);
+}
+
+// --- History rows -----------------------------------------------------------------------------
+
+void TJobManage::sbAddClick() {
+    if (!aqJob_->isOpen())
+        return;
+    // A row being edited is stored the window's way first.
+    if (aqJob_->isEditing() && !sbSaveClick())
+        return;
+    aqJob_->append();
+}
+
+void TJobManage::sbDeleteClick() {
+    if (!aqJob_->isOpen() || aqJob_->recNo() < 0)
+        return;
+    // Only the row goes: the person keeps the unit and post it gave him.
+    aqJob_->remove();
+}
+
+bool TJobManage::sbSaveClick() {
+    if (!aqJob_->isOpen() || !aqJob_->isEditing())
+        return true;
+    bool stored = false;
+    headerPosted_ = false;
+    try {
+        // The row, the person's record and the direct manager land together or not at all.
+        Transaction tx(hub_.ADOConn());
+        const QScopedValueRollback<bool> saving(saving_, true);
+        stored = aqJob_->post();
+        if (stored)
+            tx.commit();
+    } catch (...) {
+        // The direct manager was rolled back with the rest: show what the database holds.
+        if (headerPosted_)
+            header_->query().refresh();
+        throw;
+    }
+    if (stored)
+        afterJobStored();
+    return stored;
+}
+
+void TJobManage::sbRefreshClick() {
+    if (!header_->isOpen())
+        return;
+    if (header_->empId() != -1)
+        sbRefresh->setEnabled(true);
+    if (aqJob_->isEditing() && !sbSaveClick())
+        return;
+    hub_.ReFreshDataSet(*aqJob_);
+    RebuildMemo();
+}
+
+void TJobManage::aqJobAfterInsert() {
+    if (aqJob_->field(QStringLiteral("ID")).isNull())
+        aqJob_->field(QStringLiteral("ID"))
+            .setValue(hub_.AppManager().GetNextID(QStringLiteral("JC_JOB")));
+    if (aqJob_->field(QStringLiteral("EMPID")).isNull())
+        aqJob_->field(QStringLiteral("EMPID")).setValue(header_->value(QStringLiteral("EMPID")));
+    const QVariant unit = header_->value(QStringLiteral("ORGANIZATION"));
+    aqJob_->field(QStringLiteral("ORGANIZATION")).setValue(unit);
+    aqJob_->field(QStringLiteral("NEWORGANIZATION")).setValue(unit);
+    aqJob_->field(QStringLiteral("NEWJOBTIME"))
+        .setValue(QDateTime(host::GetSysDatetime(hub_.ADOConn()).date(), QTime(0, 0)));
+    sbRefresh->setEnabled(true);
+}
+
+void TJobManage::aqJobBeforePost(Veto& veto) {
+    host::IDialogService& dialogs = hub_.Dialogs();
+    const JobChangeRules::SaveCheck check = JobChangeRules::CheckSave(*aqJob_);
+    if (!check.error.isEmpty()) {
+        dialogs.message(check.error);
+        veto.abort();
+        return;
+    }
+    if (!check.warning.isEmpty())
+        dialogs.message(check.warning);
+    aqJob_->field(QStringLiteral("CREATEDATE")).setValue(host::GetSysDatetime(hub_.ADOConn()));
+    aqJob_->field(QStringLiteral("CREATEUSER")).setValue(operatorId_);
+
+    // Written before the row itself, inside the save's transaction: a failure here or in
+    // the row's own write leaves both unchanged and the row still in edit.
+    Dataset& person = header_->query();
+    if (person.isEditing()) {
+        person.post();
+        headerPosted_ = true;
+    }
+    rules_->UpdateEmployee(JobAssignment::fromRow(*aqJob_));
+}
+
+void TJobManage::aqJobAfterPost() {
+    if (!saving_)
+        afterJobStored();
+}
+
+void TJobManage::afterJobStored() {
+    if (reportEmpId_ != 0) {
+        const int empId = reportEmpId_;
+        const int category = reportCategory_;
+        reportEmpId_ = reportCategory_ = 0;
+        if (!hub::LogJobCoHistory(hub_.AppManager(), empId, category, 0))
+            hub_.Dialogs().error(
+                QStringLiteral("岗位类别变动信息没有发送到服务器，请检查服务器设置。"));
+    }
+    RebuildMemo();
+    const int empId = aqJob_->field(QStringLiteral("EMPID")).asInt();
+    const int id = aqJob_->field(QStringLiteral("ID")).asInt();
+    hub_.AppManager().SendZomarConvertMsg(true, 0, empId, -1);
+    hub_.AppManager().SendZomarConvertMsg(true, 1, empId, id);
+    // The header still shows the person before the change: the message names the unit and
+    // post he leaves.
+    pending_->Queue(JobChangeRules::kMessageType, id, rules_->MessageText(HeaderPerson()), empId);
+}
+
+void TJobManage::aqJobBeforeDelete(Veto& /*veto*/) {
+    const QVariant id = aqJob_->field(QStringLiteral("ID")).value();
+    const QVariant empId = aqJob_->field(QStringLiteral("EMPID")).value();
+    const bool both = !id.isNull() && !empId.isNull();
+    deletingId_ = both ? id.toInt() : -1;
+    deletingEmpId_ = both ? empId.toInt() : -1;
+}
+
+// --- History text and editor
+// -----------------------------------------------------------------------
+
+void TJobManage::RebuildMemo() {
+    if (!header_->isOpen() || header_->empId() == -1) {
+        meHistory->clear();
+        return;
+    }
+    rules_->History(HeaderPerson(), *aqJob_).showIn(meHistory);
+}
+
+QString TJobManage::HistoryText() const {
+    return meHistory->toPlainText();
+}
+
+void TJobManage::meHistoryClick() {
+    if (header_->empId() == -1)
+        return;
+    TJobManagePrior editor(hub_, this);
+    editor.OpenFor(header_->empId());
+    editor.exec();
+}
+
+// --- Messages and closing ---------------------------------------------------------------------
+
+void TJobManage::SendPendingMessages() {
+    pending_->SendPending();
+}
+
+void TJobManage::closeEvent(QCloseEvent* event) {
+    guarded([this] { SendPendingMessages(); });
+    event->accept();
+    TPersonMDIChildTemplate::closeEvent(event);
+}
+
+// --- Printing -----------------------------------------------------------------------------------
+
+NoticeTemplate TJobManage::TransferNotice() const {
+    NoticeTemplate n;
+    n.title = QStringLiteral("内部调动通知单");
+    n.columns =
+        QStringList{QStringLiteral("序号"),   QStringLiteral("姓名"),     QStringLiteral("原部门"),
+                    QStringLiteral("现部门"), QStringLiteral("调动日期"), QStringLiteral("备注")};
+    n.columnWeights = {1.6, 1.0, 1.6, 1.6, 1.3, 1.1};
+    const bool row = aqJob_->isOpen() && aqJob_->recNo() >= 0;
+    auto job = [&](const char* field) {
+        return row ? aqJob_->field(QString::fromLatin1(field)).value() : QVariant();
+    };
+    const ReferenceNames& names = header_->names();
+    n.rows = {{ReferenceNames::text(job("FILENO")),
+               ReferenceNames::text(header_->value(QStringLiteral("NAME"))),
+               names.unitName(header_->value(QStringLiteral("ORGANIZATION"))),
+               names.unitName(job("NEWORGANIZATION")), ReferenceNames::dateText(job("ALLOWDATE")),
+               QString()}};
+    n.footer =
+        QStringList{QStringLiteral("人力资源部主管部长:"), QStringLiteral("制表:[MAKEPERSON]")};
+    return n;
+}
+
+void TJobManage::sbPrintClick() {
+    if (!header_->isOpen()) {
+        hub_.Dialogs().message(
+            QStringLiteral("请您先选择要岗位变动的人员，然后再打印内部调动通知单！"));
+        return;
+    }
+    TNoticeVariables variables(hub_, operatorId_);
+    TNoticePrint(TransferNotice(), variables).Preview(this);
+}
+
+bool TJobManage::PrintNoticeToPdf(const QString& fileName) {
+    if (!header_->isOpen())
+        return false;
+    TNoticeVariables variables(hub_, operatorId_);
+    return TNoticePrint(TransferNotice(), variables).PrintToPdf(fileName);
+}
+
+}  // namespace vv::events
