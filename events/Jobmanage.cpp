@@ -131,6 +131,8 @@ TJobManage::TJobManage(QWidget* parent) : TPersonMDIChildTemplate(parent), hub_(
         deletingId_ = deletingEmpId_ = -1;
     });
     connect(aqJob_, &Dataset::afterRefresh, this, &TJobManage::RebuildMemo);
+    // A category change that is not stored is not reported.
+    connect(aqJob_, &Dataset::afterCancel, this, [this] { reportEmpId_ = reportCategory_ = 0; });
     connect(aqJob_, &Dataset::fieldChanged, this, &TJobManage::aqJobFieldChanged);
     for (auto signal : {&Dataset::afterOpen, &Dataset::afterClose, &Dataset::afterScroll,
                         &Dataset::afterCancel, &Dataset::afterPost, &Dataset::afterEdit})
@@ -188,6 +190,7 @@ void TJobManage::buildUi() {
     else
         edDirectManager->hide();
     connect(header_, &TPersonHeader::personLoaded, this, [this](int empId) {
+        reportEmpId_ = reportCategory_ = 0;
         aqJob_->close();
         aqJob_->setParam(QStringLiteral("empid"), empId);
         aqJob_->open();

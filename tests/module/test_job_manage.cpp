@@ -9,9 +9,11 @@
 #include "events/Jobmanage.h"
 #include "events/JobmanagePrior.h"
 #include "events/RevertPersonState.h"
+#include "events/common/NoticePrint.h"
 #include "events/common/PendingNotifications.h"
 #include "events/common/PersonHeader.h"
 #include "events/common/ReferenceNames.h"
+#include "host/Common.h"
 #include "host/FormatGridEdit.h"
 #include "hostapp/HostApp.h"
 #include "hub/Personmdichildtempl.h"
@@ -23,6 +25,8 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QToolButton>
 
 namespace vv::test {
@@ -302,6 +306,62 @@ TEST_P(JobChangeTest, ASaveWritesTheRowThePersonTheNotificationsAndTheMessage) {
     EXPECT_EQ(sent.value(0).toInt(), 7306);
     EXPECT_EQ(sent.value(2).toString(),
               QStringLiteral("张三\r岗位变动消息\r研发科\r原工作岗位：软件工程师"));
+}
+
+// What one connection to the server sent.
+QByteArray receive(QTcpServer& server) {
+    if (!server.waitForNewConnection(5000))
+        return {};
+    QTcpSocket* peer = server.nextPendingConnection();
+    QByteArray received = peer->readAll();
+    while (peer->state() == QAbstractSocket::ConnectedState && peer->waitForReadyRead(5000))
+        received += peer->readAll();
+    return received + peer->readAll();
+}
+
+TEST_P(JobChangeTest, OnlyAStoredCategoryChangeIsReportedToTheServer) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    host::Registry::setValue(QStringLiteral("Server"), QStringLiteral("Host"),
+                             QStringLiteral("127.0.0.1"));
+    host::Registry::setValue(QStringLiteral("Server"), QStringLiteral("Port"), server.serverPort());
+
+    events::TJobManage& w = windowOn(501);
+    addJob(QStringLiteral("102"), QStringLiteral("10201"));
+    w.aqJob().cancel();
+    EXPECT_EQ(w.PendingReportEmpID(), 0);
+    // A later row without a category change reports nothing.
+    addJob(QStringLiteral("102"), QString());
+    w.aqJob().field(QStringLiteral("JOBID")).setValue(QStringLiteral("X1"));
+    host().dialogs().expectMessage(QStringLiteral("没有填写岗位类别；没有指定岗位系数；"));
+    ASSERT_TRUE(w.sbSaveClick());
+    EXPECT_FALSE(server.waitForNewConnection(0));
+
+    w.sbAddClick();
+    w.aqJob().field(QStringLiteral("JOBID")).setValue(QStringLiteral("10201"));
+    w.seCoefficientEnter();
+    ASSERT_TRUE(w.sbSaveClick());
+    EXPECT_EQ(receive(server), QByteArrayLiteral("LogJobCoHistory\rFALSE\r501\r3\r0"));
+    EXPECT_EQ(w.PendingReportEmpID(), 0);
+}
+
+TEST_P(JobChangeTest, TheTransferNoticeNamesTheFormerAndTheNewDepartment) {
+    host().dialogs().expectMessage(
+        QStringLiteral("请您先选择要岗位变动的人员，然后再打印内部调动通知单！"));
+    window().sbPrintClick();
+
+    events::TJobManage& w = windowOn(501);
+    addJob(QStringLiteral("102"), QStringLiteral("10201"));
+    w.aqJob().field(QStringLiteral("FILENO")).setValue(QStringLiteral("调〔2024〕2号"));
+    w.aqJob().field(QStringLiteral("ALLOWDATE")).setValue(QDateTime(QDate(2024, 6, 3), QTime()));
+    w.seCoefficientEnter();
+    ASSERT_TRUE(w.sbSaveClick());
+    const events::NoticeTemplate n = w.TransferNotice();
+    EXPECT_EQ(n.title, QStringLiteral("内部调动通知单"));
+    ASSERT_EQ(n.rows.size(), 1);
+    EXPECT_EQ(n.rows[0], (QStringList{QStringLiteral("调〔2024〕2号"), QStringLiteral("张三"),
+                                      QStringLiteral("研发科"), QStringLiteral("财务部"),
+                                      QStringLiteral("2024-06-03"), QString()}));
 }
 
 TEST_P(JobChangeTest, WithoutPostTheSaveStopsWithoutCategoryAndCoefficientItWarnsAndGoesOn) {
