@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "host/Common.h"
 #include "host/Dialogs.h"
+#include "host/Popedom.h"
 #include "host/UnitInstitution.h"
 #include "hostapp/Operators.h"
 #include "hub/Persondatamodule.h"
@@ -44,6 +45,16 @@ bool knownOperator(Connection& conn, int id) {
     const QList<hostapp::OperatorRecord> all = hostapp::Operators::list(conn);
     return std::any_of(all.cbegin(), all.cend(),
                        [id](const hostapp::OperatorRecord& r) { return r.id == id; });
+}
+
+// Whether the operator may run a reminder's command, as the start-up checks see it: the
+// window runs a reminder only when its command is enabled. The administrator holds every
+// command of the module (the application defines the command rights before it asks).
+bool mayRunCommand(Connection& conn, int operatorId, const QString& commandName) {
+    if (operatorId == hostapp::Operators::kAdministratorId)
+        return true;
+    return host::PopedomClass(conn, operatorId)
+        ->FuncHaveRight(reminders::functionCode(commandName), QString());
 }
 
 }  // namespace
@@ -95,6 +106,9 @@ int runReminders(Connection& conn, const QStringList& args, QTextStream& out, QT
     reminders::TReminderQueries queries(env);
 
     for (const reminders::ReminderInfo& info : reminders::reminderInfos()) {
+        // A list the operator may not open is not his to see.
+        if (!mayRunCommand(conn, operatorId, QString::fromLatin1(info.command)))
+            continue;
         queries.runStartupCheck(info.kind, date);
         QList<QStringList> rows = queries.rowTexts(info.kind);
         // Rows in person order, the same on every database.

@@ -129,8 +129,20 @@ TEST_P(RemindersCli, PrintsTheThreeListsForADateAndAnOperator) {
     EXPECT_FALSE(r.out.contains(QStringLiteral("王五"))) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("1\t张三"))) << r.out.toStdString();
 
-    // The operator sees the finance department for birthdays (and the person entered
-    // without a unit), the technical department for retirements, nothing for probations.
+    // An operator who may run none of the three commands sees no list at all, whatever
+    // units he has for them.
+    hostapp::setOperatorUnits(db(), operator_, QStringLiteral("MMVAVAVARORIRACTTRYOUTREMIND"),
+                              {QStringLiteral("110")});
+    r = run(url_, {QStringLiteral("--operator"), QString::number(operator_),
+                   QStringLiteral("--date"), QStringLiteral("2024-12-26")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QString()) << r.out.toStdString();
+
+    // May run the birthday and retirement commands, not the probation one: the probation list
+    // is left out. The operator sees the finance department for birthdays (and the person
+    // entered without a unit), the technical department for retirements.
+    hostapp::grantRight(db(), operator_, QStringLiteral("MMVAVAVARORIRACTBORNATSOMEDAYS"), {});
+    hostapp::grantRight(db(), operator_, QStringLiteral("MMVAVAVARORIRACTFUTRUELEAVEOFFICE"), {});
     hostapp::setOperatorUnits(db(), operator_, QStringLiteral("MMVAVAVARORIRACTBORNATSOMEDAYS"),
                               {QStringLiteral("110")});
     hostapp::setOperatorUnits(db(), operator_, QStringLiteral("MMVAVAVARORIRACTFUTRUELEAVEOFFICE"),
@@ -144,8 +156,7 @@ TEST_P(RemindersCli, PrintsTheThreeListsForADateAndAnOperator) {
                                     "1\t张三\t1980-12-28\t财务部\t会计\t010-1\t\t\t\t正式\n"
                                     "3\t王五\t1990-01-02\t财务部\t\t010-3\t\t\t\t试用\n"
                                     "5\t孙七\t1985-12-30\t\t\t010-5\t\t\t\t正式\n"
-                                    "近期将要离职的人员\n"
-                                    "近期试用转正人员\n"))
+                                    "近期将要离职的人员\n"))
         << r.out.toStdString();
 }
 
