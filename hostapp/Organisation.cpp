@@ -5,8 +5,10 @@
 #include "hostapp/PickerDialog.h"
 #include "hostapp/UnitTreeModel.h"
 
+#include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QTreeView>
 #include <algorithm>
 
@@ -130,15 +132,24 @@ void UnitTable::index() {
 }
 
 TOrganisation::TOrganisation(Connection& conn, host::IDialogService& dialogs)
-    : conn_(conn), dialogs_(dialogs) {}
+    : conn_(conn), dialogs_(dialogs), turn_(std::make_unique<QObject>()) {}
 
 void TOrganisation::reload() {
     table_.reset();
 }
 
+const UnitTable& TOrganisation::freshTable() {
+    reload();
+    return table();
+}
+
 const UnitTable& TOrganisation::table() {
     if (table_)
         return *table_;
+    // Names looked up row by row while a list is shown come from one reading; the next
+    // event (another window, another command) reads again.
+    if (QCoreApplication::instance())
+        QTimer::singleShot(0, turn_.get(), [this] { table_.reset(); });
     auto t = std::make_shared<UnitTable>();
     QSqlQuery q = conn_.select(
         QStringLiteral("select UNITCODE, UNITNAME, PARENTUNIT, INSTLEVEL from jc_unit"));
@@ -162,6 +173,12 @@ const UnitTable& TOrganisation::table() {
 
 void TOrganisation::GetSubUnit(const QStringList& units, QStringList& result, bool includeSelf,
                                bool includeJobs, bool recursive) {
+    freshTable();
+    subUnits(units, result, includeSelf, includeJobs, recursive);
+}
+
+void TOrganisation::subUnits(const QStringList& units, QStringList& result, bool includeSelf,
+                             bool includeJobs, bool recursive) {
     const UnitTable& t = table();
     QSet<QString> listed(result.begin(), result.end());
     QSet<QString> walked;
@@ -233,7 +250,7 @@ std::vector<const UnitTable::Unit*> TOrganisation::unitsWithin(const QStringList
     QSet<QString> wanted;
     if (!all) {
         QStringList within;
-        GetSubUnit(codes, within, true, withJobs, true);
+        subUnits(codes, within, true, withJobs, true);
         wanted = QSet<QString>(within.begin(), within.end());
     }
     std::vector<const UnitTable::Unit*> out;
@@ -256,6 +273,7 @@ std::vector<const UnitTable::Unit*> TOrganisation::unitsWithin(const QStringList
 void TOrganisation::BuildItemUnitTree(QTreeView* view, const QStringList& units, bool withJobs,
                                       const QList<host::TreeItem>& items, const QString& kind,
                                       bool expandTop, bool checkable) {
+    freshTable();
     std::vector<UnitRecord> records;
     for (const UnitTable::Unit* u : unitsWithin(units, withJobs))
         records.push_back({u->code, u->name, u->parent, u->level});
@@ -363,6 +381,7 @@ std::vector<TOrganisation::Person> TOrganisation::persons(const QStringList& uni
 
 int TOrganisation::pickPerson(const QStringList& units, bool activeOnly, int operatorId,
                               bool withUnitless, bool asTree) {
+    freshTable();
     const std::vector<Person> people = persons(units, activeOnly, operatorId, withUnitless);
     QList<host::PickItem> candidates;
     QStringList titles;
@@ -430,7 +449,7 @@ int TOrganisation::GetEmpIDFromList(const QStringList& units, bool activeOnly, b
 QString TOrganisation::pickUnit(const QStringList& units, bool withJobs, bool asTree) {
     QList<host::PickItem> candidates;
     QSet<QString> shown;
-    const UnitTable& t = table();
+    const UnitTable& t = freshTable();
     for (const UnitTable::Unit* u : unitsWithin(units, withJobs)) {
         if (asTree) {
             candidates.push_back(
@@ -458,7 +477,7 @@ QString TOrganisation::GetUnitCodeFromList(const QStringList& units, bool withJo
 }
 
 QString TOrganisation::GetJobCodeFromTree(const QString& unitCode) {
-    const UnitTable& t = table();
+    const UnitTable& t = freshTable();
     QList<host::PickItem> candidates;
     for (int i : t.children.value(unitCode.trimmed())) {
         const UnitTable::Unit& u = t.units[std::size_t(i)];
@@ -575,11 +594,9 @@ QString TOrganisation::newCode(const QString& parentCode, bool isJob) {
 
 QString TOrganisation::CreateUnit(const QString& parentCode, const QString& name, bool isJob) {
     const QString parent = parentCode.trimmed();
-    if (!parent.isEmpty() && !table().find(parent)) {
-        reload();  // perhaps created by another workstation
-        if (!table().find(parent))
-            throw DbError(QStringLiteral("上级机构 %1 不存在。").arg(parent));
-    }
+    // Another workstation may have added the parent or siblings meanwhile.
+    if (!parent.isEmpty() && !freshTable().find(parent))
+        throw DbError(QStringLiteral("上级机构 %1 不存在。").arg(parent));
     const int level = isJob ? kPostLevel : levelForNewUnit(parent);
     const QString code = newCode(parent, isJob);
     conn_.exec(

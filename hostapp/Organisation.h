@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QModelIndex>
+#include <QObject>
 #include <QSet>
 #include <QString>
 #include <memory>
@@ -11,7 +12,8 @@
 
 namespace vv::hostapp {
 
-// jc_unit held in memory: read once per service object, kept up to date by CreateUnit.
+// jc_unit held in memory: read afresh whenever a list is built (it is small), kept for the
+// name look-ups of the same turn of the event loop, kept up to date by CreateUnit.
 struct UnitTable {
     struct Unit {
         QString code;
@@ -56,7 +58,7 @@ public:
     QString GetUnitCodeFromList(const QStringList& units, bool withJobs) override;
     QString GetJobCodeFromTree(const QString& unitCode) override;
 
-    // Reads jc_unit again (after another workstation changed it).
+    // Forgets the units read so far: the next use reads jc_unit again.
     void reload();
 
     // Work on a tree BuildItemUnitTree filled (nothing happens on any other view): the
@@ -77,7 +79,13 @@ private:
         QString job;
     };
 
+    // The units as last read, read now when there are none.
     const UnitTable& table();
+    // The units as jc_unit holds them now: every call that builds a list starts with this,
+    // so units added or renamed by any workstation show without a restart.
+    const UnitTable& freshTable();
+    void subUnits(const QStringList& units, QStringList& result, bool includeSelf, bool includeJobs,
+                  bool recursive);
     // Units (and posts when withJobs) of the list and below, in tree order; all of them when
     // the list is empty or holds "0".
     std::vector<const UnitTable::Unit*> unitsWithin(const QStringList& units, bool withJobs);
@@ -93,6 +101,8 @@ private:
     Connection& conn_;
     host::IDialogService& dialogs_;
     std::shared_ptr<UnitTable> table_;
+    // Forgets the table at the next turn of the event loop (see table()).
+    std::unique_ptr<QObject> turn_;
 };
 
 }  // namespace vv::hostapp

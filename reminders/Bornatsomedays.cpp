@@ -40,7 +40,7 @@ TBornAtSomeDaysFrm::TBornAtSomeDaysFrm(TReminderQueries& queries, host::IMainApp
 }
 
 void TBornAtSomeDaysFrm::runQuery() {
-    queries_.openBirthdays(units_, deBegin->nullableDate(), deEnd->nullableDate());
+    queries_.openBirthdays(units(), deBegin->nullableDate(), deEnd->nullableDate());
 }
 
 QAbstractItemModel* TBornAtSomeDaysFrm::listModel() {

@@ -32,7 +32,7 @@ void TFutureLeaveOfficeFrm::runQuery() {
     // Without a date the workstation's today is the base date.
     if (!deEnd->nullableDate().isValid())
         deEnd->setNullableDate(QDate::currentDate());
-    queries_.openRetirements(units_, deEnd->nullableDate());
+    queries_.openRetirements(units(), deEnd->nullableDate());
 }
 
 QAbstractItemModel* TFutureLeaveOfficeFrm::listModel() {

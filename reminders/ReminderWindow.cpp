@@ -28,6 +28,10 @@ namespace {
 const char* const kLayoutValue = "Columns";
 }
 
+QStringList TReminderFrm::units() const {
+    return queries_.unitsFor(kind_);
+}
+
 TReminderFrm::TReminderFrm(ReminderKind kind, TReminderQueries& queries, host::IMainApp* app,
                            QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint),
@@ -37,7 +41,6 @@ TReminderFrm::TReminderFrm(ReminderKind kind, TReminderQueries& queries, host::I
     setWindowTitle(QString::fromUtf8(reminderInfo(kind).caption));
     setMinimumSize(615, 384);
     resize(720, 420);
-    units_ = queries_.unitsFor(kind);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 4);

@@ -34,7 +34,7 @@ class TReminderQueries;
 // it, F5 reads the list again, a right click on the list with no modifier key opens the
 // host's grid menu. The list shows the reminder's shared query, so the rows a start-up check
 // found are what the window shows; a window that opens without them runs its own query when
-// it is first shown. The unit list of the operator is read once, when the window is made.
+// it is first shown. The unit list of the operator is read each time the window queries.
 class TReminderFrm : public QWidget {
     Q_OBJECT
 public:
@@ -83,7 +83,9 @@ protected:
 
     TReminderQueries& queries_;
     host::IMainApp* app_;
-    QStringList units_;
+    // The operator's units for the window's command, read each time a list is built: a grant
+    // changed meanwhile applies to the next query.
+    QStringList units() const;
 
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -31,7 +31,7 @@ void TTryOutRemindFrm::runQuery() {
         QStringLiteral("update jc_employee set STATEDATE=CREATEDATE where STATEDATE is null"));
     if (!deEnd->nullableDate().isValid())
         deEnd->setNullableDate(QDate::currentDate());
-    queries_.buildProbations(units_, deEnd->nullableDate());
+    queries_.buildProbations(units(), deEnd->nullableDate());
 }
 
 QAbstractItemModel* TTryOutRemindFrm::listModel() {

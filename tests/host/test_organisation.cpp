@@ -9,6 +9,7 @@
 #include "hostapp/PickerDialog.h"
 #include "hostapp/UnitTreeModel.h"
 
+#include <QCoreApplication>
 #include <QSet>
 #include <QTreeView>
 
@@ -140,6 +141,42 @@ TEST_P(Organisation, NamesAndTopLevel) {
     conn().exec(QStringLiteral("update jc_unit set INSTLEVEL = 4 where INSTLEVEL = 1"));
     hostapp::TOrganisation fresh(conn(), dialogs);
     EXPECT_EQ(fresh.GetTopAvalidLevel(), 2);
+}
+
+// Another workstation adds and renames units while the service lives: every list built
+// afterwards has them, without a restart.
+TEST_P(Organisation, ListsSeeUnitsChangedMeanwhile) {
+    QStringList before;
+    org->GetSubUnit({QStringLiteral("101")}, before, true, false, true);
+    EXPECT_EQ(org->GetUnitName(QStringLiteral("10102")), QStringLiteral("测试科"));
+    QTreeView view;
+    org->BuildItemUnitTree(&view, {QStringLiteral("101")}, false, {}, QStringLiteral("人员"), true,
+                           false);
+
+    conn().exec(
+        QStringLiteral("insert into jc_unit (UNITCODE, UNITNAME, PARENTUNIT, INSTLEVEL) "
+                       "values ('10103', '质量科', '101', 3)"));
+    conn().exec(QStringLiteral("update jc_unit set UNITNAME = '检测科' where UNITCODE = '10102'"));
+
+    QStringList after;
+    org->GetSubUnit({QStringLiteral("101")}, after, true, false, true);
+    EXPECT_EQ(sorted(after), sorted({"101", "10101", "10102", "10103"}));
+    org->BuildItemUnitTree(&view, {QStringLiteral("101")}, false, {}, QStringLiteral("人员"), true,
+                           false);
+    const QModelIndex added = org->FindNodeInTree(&view, QStringLiteral("10103"));
+    ASSERT_TRUE(added.isValid());
+    EXPECT_EQ(added.data().toString(), QStringLiteral("质量科"));
+    EXPECT_EQ(org->FindNodeInTree(&view, QStringLiteral("10102")).data().toString(),
+              QStringLiteral("检测科"));
+    dialogs.expectPick(std::nullopt);
+    org->GetUnitCodeFromList({QStringLiteral("101")}, false);
+    EXPECT_TRUE(offeredKeys(dialogs).contains(QStringLiteral("10103")));
+
+    // A name looked up on its own is read again once the event loop has turned.
+    conn().exec(QStringLiteral("update jc_unit set UNITNAME = '品管科' where UNITCODE = '10103'"));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(org->GetUnitName(QStringLiteral("10103")), QStringLiteral("品管科"));
 }
 
 TEST_P(Organisation, CreateUnitCodesFollowTheSiblings) {

@@ -105,6 +105,19 @@ TEST_P(HubRights, SubInBecomesTheUnitAndEveryUnitBelow) {
         EXPECT_EQ(op, QString::fromLatin1(c.wantOp));
         EXPECT_EQ(value, QString::fromLatin1(c.wantValue));
     }
+
+    // A unit added later (by any workstation) belongs to its parent at once, in the hook
+    // as in every unit condition.
+    conn().exec(
+        QStringLiteral("insert into jc_unit (UNITCODE, UNITNAME, PARENTUNIT, INSTLEVEL) "
+                       "values ('10102', '测试科', '101', 3)"));
+    QString field = QStringLiteral("JC_EMPLOYEE.ORGANIZATION");
+    QString op = QStringLiteral("SubIN");
+    QString value = QStringLiteral("'101'");
+    hub.MyOnSpellCondition(field, op, value);
+    EXPECT_EQ(value, QStringLiteral("('101','10101','10102')"));
+    EXPECT_EQ(hub.GetUnitListByRight({QStringLiteral("101")}),
+              QStringLiteral(" ORGANIZATION in ('101','10101','10102','0') "));
 }
 
 // The information query's fixed condition: an operator sees the persons of the units the
