@@ -142,7 +142,9 @@ void TVavavaRoriDM::RegAll() {
         }
     }
 
-    // 7. The host's shared dictionaries.
+    // 7. The host's shared dictionaries. A shared dataset holds "select * from" its table
+    //    key, so a query of the hub that filters (the titles in use) asks for its filter in
+    //    the key, and the dictionary, a join that no table key expresses, stays the hub's.
     struct Shared {
         const char* tableKey;
         Dataset** query;
@@ -154,17 +156,16 @@ void TVavavaRoriDM::RegAll() {
         {"DA_COUNTRY", &aq_DA_COUNTRY, "DA_COUNTRY"},
         {"DA_SPECIAL", &aq_DA_SPECIAL, "DA_SPECIAL"},
         {"DA_FOREIGNLANGUAGE", &aq_DA_FOREIGNLANGUAGE, "DA_FOREIGNLANGUAGE"},
-        {"DA_DATADICTIONARY", &aq_DA_DATADICTIONARY, "DA_DATADICTIONARY"},
         {"DA_POSITION", &aq_DA_POSITION, "DA_POSITION"},
         {"DA_POSITIONLEVEL", &aq_DA_POSITIONLEVEL, "DA_POSITIONLEVEL"},
-        {"DA_TITLE", &aq_DA_TITLE, "DA_TITLE"},
+        {"DA_TITLE|ISUSED='是'", &aq_DA_TITLE, "DA_TITLE"},
         {"DA_TITLELEVEL", &aq_DA_TITLELEVEL, "DA_TITLELEVEL"},
         {"DA_RELATION", &aq_DA_RELATION, "DA_RELATION"},
         {"DA_PROVINCEANDCITY|IDCODE=PARENTID", &aqProvince, "AQPROVINCE"},
         {"DA_PROVINCEANDCITY|IDCODE<>PARENTID", &aqCity, "AQCITY"},
     };
     for (const Shared& d : shared)
-        ReplaceDataDictionary(QLatin1String(d.tableKey), *d.query, QLatin1String(d.name));
+        ReplaceDataDictionary(QString::fromUtf8(d.tableKey), *d.query, QLatin1String(d.name));
 
     // 8. The employee change table.
     CreateRunTimeTables(ADOConn());

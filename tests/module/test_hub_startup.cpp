@@ -218,7 +218,7 @@ TEST_P(HubStartup, RunsEveryStepForTheOperator) {
 
     hostapp::HostApp& app = host().app();
     EXPECT_EQ(hub.aq_DA_COUNTRY, app.sharedLookup(QStringLiteral("DA_COUNTRY")));
-    EXPECT_EQ(hub.aq_DA_DATADICTIONARY, app.sharedLookup(QStringLiteral("DA_DATADICTIONARY")));
+    EXPECT_EQ(hub.aq_DA_TITLE, app.sharedLookup(QStringLiteral("DA_TITLE|ISUSED='是'")));
     EXPECT_EQ(hub.aqProvince,
               app.sharedLookup(QStringLiteral("DA_PROVINCEANDCITY|IDCODE=PARENTID")));
     EXPECT_EQ(hub.aqCity, app.sharedLookup(QStringLiteral("DA_PROVINCEANDCITY|IDCODE<>PARENTID")));

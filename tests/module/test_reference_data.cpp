@@ -8,6 +8,7 @@
 #include "host/MainApp.h"
 
 #include <QComboBox>
+#include <QSet>
 #include <QStringList>
 
 using namespace vv;
@@ -78,6 +79,29 @@ TEST_P(ReferenceData, SelectorsOfferOnlyItemsInUseOfCategoriesInUse) {
     EXPECT_EQ(comboTexts(*box), QStringList{QStringLiteral("甲一")});
     hub.SetDBImageRetrieve(&window);
     EXPECT_EQ(comboTexts(*box), QStringList({QStringLiteral("甲一"), QStringLiteral("甲三")}));
+}
+
+// The shared datasets that take over at start-up keep what the hub's own queries select:
+// the titles in use, the dictionary items in use of categories in use.
+TEST_P(ReferenceData, SharedDatasetsKeepTheHubsFilters) {
+    conn().exec(
+        QStringLiteral("insert into DA_TITLE (IDCODE, NAME, ISUSED) values "
+                       "('Q1', '在用职称', '是'), ('Q2', '停用职称', '否')"));
+    hub::TVavavaRoriDM& hub = makeHub();
+    hub.RegAll();
+    for (Dataset* d : {hub.aq_DA_TITLE, hub.aq_DA_DATADICTIONARY})
+        if (!d->isOpen())
+            d->open();
+    const QStringList titles = column(*hub.aq_DA_TITLE, QStringLiteral("IDCODE"));
+    EXPECT_TRUE(titles.contains(QStringLiteral("Q1")));
+    EXPECT_FALSE(titles.contains(QStringLiteral("Q2")));
+    QSet<int> items;
+    const Dataset& dictionary = *hub.aq_DA_DATADICTIONARY;
+    for (int r = 0; r < dictionary.recordCount(); ++r)
+        items.insert(dictionary.valueAt(r, dictionary.fieldIndex(QStringLiteral("ID"))).toInt());
+    EXPECT_TRUE(items.contains(9001));
+    for (int hidden : {9002, 9003, 9004})
+        EXPECT_FALSE(items.contains(hidden)) << hidden;
 }
 
 TEST_P(ReferenceData, CityListFollowsTheProvince) {
