@@ -69,6 +69,25 @@ void addCatalogueRows(Connection& conn) {
     conn.exec(extra, {QStringLiteral("ACTION"), QStringLiteral("操作"), QStringLiteral("操作")});
 }
 
+// Who created the person: CREATEUSER of a change row names the operator who changed it, so
+// the person's own creator is kept beside it for a restore.
+const QString kCreatorColumn = QStringLiteral("EMPCREATEUSER");
+
+// Adds the creator column to a change table made before it existed.
+void addCreatorColumn(Connection& conn) {
+    const SqlDialect& d = conn.dialect();
+    for (const ColumnInfo& c : d.columns(conn, kChangeTable))
+        if (c.name.compare(kCreatorColumn, Qt::CaseInsensitive) == 0)
+            return;
+    d.addColumn(conn, kChangeTable, {kCreatorColumn, ColType::Numeric, 10, 0});
+    Dataset::forgetDeclaredTypes(conn);
+    conn.exec(QStringLiteral("insert into PBCATCOL (%1) values ('JC_EMPLOYEECHANGES', NULL, "
+                             "'ZOMARWORK', ?, NULL, ?, 23, ?, 25, 23, NULL, 26, 0, 0, NULL, 'N', "
+                             "NULL, NULL, NULL, NULL)")
+                  .arg(kCatalogueColumns),
+              {kCreatorColumn, QStringLiteral("人员创建人"), QStringLiteral("人员创建人")});
+}
+
 bool isBlank(const Field& f) {
     return f.isNull() || (f.type() == FieldType::Text && f.asString().trimmed().isEmpty());
 }
@@ -77,11 +96,12 @@ bool isBlank(const Field& f) {
 
 void CreateRunTimeTables(Connection& conn) {
     try {
-        if (host::TableExist(conn, kChangeTable))
-            return;
-        createChangeTable(conn);
-        Dataset::forgetDeclaredTypes(conn);
-        addCatalogueRows(conn);
+        if (!host::TableExist(conn, kChangeTable)) {
+            createChangeTable(conn);
+            Dataset::forgetDeclaredTypes(conn);
+            addCatalogueRows(conn);
+        }
+        addCreatorColumn(conn);
     } catch (const std::exception&) {
         // A database that cannot take the change table still starts; only the change log
         // is missing then.
@@ -144,8 +164,9 @@ void ChangeLog::VavavaRorirChangeLog(int empId, int action) {
     const int id = host::GetNextIDByDatabase(conn_, kChangeTable);
     const int op = app_.currentOperator().id;
     // ID, action and operator are integers of our own; the person is bound.
-    conn_.exec(QStringLiteral("insert into JC_EMPLOYEECHANGES (ID,ACTION,CREATEUSER,%1) Select "
-                              "%2,%3,%4,%1 from jc_employee where empid=?")
+    conn_.exec(QStringLiteral("insert into JC_EMPLOYEECHANGES (ID,ACTION,CREATEUSER,"
+                              "EMPCREATEUSER,%1) Select %2,%3,%4,CREATEUSER,%1 from jc_employee "
+                              "where empid=?")
                    .arg(columns_)
                    .arg(id)
                    .arg(action)
@@ -171,6 +192,8 @@ void ChangeLog::VavavaRorirChangeLog(const Dataset& dataSet, int action) {
             continue;
         log.field(name).setValue(from.value());
     }
+    if (dataSet.hasField(QStringLiteral("CREATEUSER")))
+        log.field(kCreatorColumn).setValue(dataSet.field(QStringLiteral("CREATEUSER")).value());
     log.field(QStringLiteral("CREATEUSER")).setValue(app_.currentOperator().id);
     log.post();
 }
@@ -197,11 +220,19 @@ bool ChangeLog::VavavaRorirRestore(Dataset& source, Dataset& target) {
         }
         for (int i = 0; i < source.fieldCount(); ++i) {
             const Field from = source.field(i);
+            // CREATEUSER of the change row is who changed the person, not who created it: a
+            // modified person keeps its creator, a deleted one gets the creator logged with it.
+            if (from.name() == QLatin1String("CREATEUSER"))
+                continue;
             const int to = target.fieldIndex(from.name());
             if (to < 0 || target.fieldKind(to) != FieldKind::Data)
                 continue;
             target.field(to).setValue(from.value());
         }
+        if (source.hasField(kCreatorColumn) && target.hasField(QStringLiteral("CREATEUSER")) &&
+            !source.field(kCreatorColumn).isNull())
+            target.field(QStringLiteral("CREATEUSER"))
+                .setValue(source.field(kCreatorColumn).value());
         return target.post();
     } catch (const std::exception&) {
         // A restore that fails keeps its change row and says nothing; the target keeps the

@@ -46,7 +46,8 @@ TPersonRecordRestore::TPersonRecordRestore(ChangeLog& log, QWidget* parent)
     const QList<QObject*> catalogue = app.dataServices().GetObjList(QStringLiteral("PBCATCOL"));
     if (!catalogue.isEmpty())
         grid_->SETPBCATCOL(qobject_cast<host::TCaptionCatalog*>(catalogue.first()));
-    grid_->DefaultInvisibleFields() << QStringLiteral("ID") << QStringLiteral("ACTION");
+    grid_->DefaultInvisibleFields()
+        << QStringLiteral("ID") << QStringLiteral("ACTION") << QStringLiteral("EMPCREATEUSER");
     grid_->SetKeyFields({QStringLiteral("ID")});
     grid_->SetReadOnly(true);
     grid_->SetRegistryKey(kLayoutKey);

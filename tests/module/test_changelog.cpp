@@ -92,7 +92,9 @@ TEST_P(ChangeLogTest, ChangeTableHasIdActionAndEveryEmployeeColumnWithItsType) {
     const SqlDialect& d = conn().dialect();
     const QList<ColumnInfo> employee = d.columns(conn(), QStringLiteral("JC_EMPLOYEE"));
     const QList<ColumnInfo> changes = d.columns(conn(), QStringLiteral("JC_EMPLOYEECHANGES"));
-    ASSERT_EQ(changes.size(), employee.size() + 2);
+    // ID, ACTION, the employee columns, and the person's creator last.
+    ASSERT_EQ(changes.size(), employee.size() + 3);
+    EXPECT_EQ(changes.last().name.toUpper(), QStringLiteral("EMPCREATEUSER"));
     EXPECT_EQ(changes[0].name.toUpper(), QStringLiteral("ID"));
     EXPECT_EQ(changes[1].name.toUpper(), QStringLiteral("ACTION"));
     for (int i = 0; i < employee.size(); ++i) {
@@ -111,7 +113,7 @@ TEST_P(ChangeLogTest, ChangeTableHasIdActionAndEveryEmployeeColumnWithItsType) {
     };
     const int employeeLabels = catalogue("JC_EMPLOYEE");
     EXPECT_GT(employeeLabels, 100);
-    EXPECT_EQ(catalogue("JC_EMPLOYEECHANGES"), employeeLabels + 2);
+    EXPECT_EQ(catalogue("JC_EMPLOYEECHANGES"), employeeLabels + 3);
     QSqlQuery extra = conn().select(QStringLiteral(
         "select PBC_CNAM, PBC_LABL, PBC_HDR, PBC_OWNR, PBC_LPOS, PBC_HPOS, PBC_CASE, PBC_BMAP "
         "from PBCATCOL where PBC_TNAM='JC_EMPLOYEECHANGES' and PBC_CNAM in ('ID','ACTION') "
@@ -133,7 +135,15 @@ TEST_P(ChangeLogTest, ChangeTableHasIdActionAndEveryEmployeeColumnWithItsType) {
 
     // Once there, nothing is created again.
     hub::CreateRunTimeTables(conn());
-    EXPECT_EQ(catalogue("JC_EMPLOYEECHANGES"), employeeLabels + 2);
+    EXPECT_EQ(catalogue("JC_EMPLOYEECHANGES"), employeeLabels + 3);
+
+    // A change table made before the creator column gets it, rows and all.
+    d.dropColumn(conn(), QStringLiteral("JC_EMPLOYEECHANGES"), QStringLiteral("EMPCREATEUSER"));
+    conn().exec(QStringLiteral(
+        "delete from PBCATCOL where PBC_TNAM='JC_EMPLOYEECHANGES' and PBC_CNAM='EMPCREATEUSER'"));
+    hub::CreateRunTimeTables(conn());
+    EXPECT_EQ(d.columns(conn(), QStringLiteral("JC_EMPLOYEECHANGES")).size(), employee.size() + 3);
+    EXPECT_EQ(catalogue("JC_EMPLOYEECHANGES"), employeeLabels + 3);
 }
 
 TEST_P(ChangeLogTest, CreationErrorsAreIgnored) {

@@ -82,6 +82,11 @@ protected:
     QVariant nameOf(int empId) {
         return conn().scalar(QStringLiteral("select NAME from jc_employee where EMPID=?"), {empId});
     }
+    int creatorOf(int empId) {
+        return conn()
+            .scalar(QStringLiteral("select CREATEUSER from jc_employee where EMPID=?"), {empId})
+            .toInt();
+    }
     std::unique_ptr<TPersonRecordRestore> window(int action) {
         auto w = std::make_unique<TPersonRecordRestore>(*log_);
         w->SetToDataSet(person_.get());
@@ -161,6 +166,8 @@ TEST_P(RestoreTest, RestoringADeletionRecreatesThePersonWithTheOldEmpId) {
     EXPECT_EQ(
         conn().scalar(QStringLiteral("select TELEPHONE from jc_employee where EMPID=1")).toString(),
         QStringLiteral("1234"));
+    // Deleted by operator 5, the person is again the one operator 1 created.
+    EXPECT_EQ(creatorOf(1), 1);
     EXPECT_EQ(w->GetChangeCount(), 1);
     EXPECT_EQ(changeRowCount(), 0);
     EXPECT_TRUE(w->changes().isEmpty());
@@ -184,6 +191,7 @@ TEST_P(RestoreTest, RestoringAModificationOverwritesThePersonAndIsItselfLogged) 
     w->restoreButton()->click();
     EXPECT_EQ(nameOf(1).toString(), QStringLiteral("张三"));
     EXPECT_EQ(person_->field("NAME").asString(), QStringLiteral("张三"));
+    EXPECT_EQ(creatorOf(1), 1);  // not operator 5, who made the change
     EXPECT_EQ(w->GetChangeCount(), 1);
     // The restored row is gone; the overwritten values are a new modification row.
     QSqlQuery q = conn().select(QStringLiteral("select ACTION, NAME from JC_EMPLOYEECHANGES"));
