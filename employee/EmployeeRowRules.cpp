@@ -35,6 +35,8 @@ EmployeeRowRules::EmployeeRowRules(EmployeeRules& rules, Dataset& person, Option
     connect(&person, &Dataset::beforeDelete, this, &EmployeeRowRules::onBeforeDelete);
     connect(&person, &Dataset::afterDelete, this, &EmployeeRowRules::onAfterDelete);
     connect(&person, &Dataset::fieldChanged, this, &EmployeeRowRules::onFieldChanged);
+    connect(&person, &Dataset::afterCancel, this, &EmployeeRowRules::dropPendingCategory);
+    connect(&person, &Dataset::afterClose, this, &EmployeeRowRules::dropPendingCategory);
 }
 
 int EmployeeRowRules::currentEmpId() const {
@@ -44,7 +46,7 @@ int EmployeeRowRules::currentEmpId() const {
 
 void EmployeeRowRules::onAfterInsert() {
     if (options_.newRowDefaults)
-        rules_.FillNewEmployee(person_);
+        rules_.FillNewEmployee(person_, options_.newRowKey ? options_.newRowKey() : -1);
 }
 
 void EmployeeRowRules::onBeforePost(Veto& veto) {
@@ -67,7 +69,8 @@ void EmployeeRowRules::onBeforePost(Veto& veto) {
 }
 
 void EmployeeRowRules::onAfterPost() {
-    if (jobCategoryPending()) {
+    // Only the stored person's own change is reported.
+    if (jobCategoryPending() && pendingEmpId_ == currentEmpId()) {
         const int empId = pendingEmpId_;
         const int category = pendingJobCoId_;
         pendingEmpId_ = pendingJobCoId_ = 0;
@@ -75,6 +78,7 @@ void EmployeeRowRules::onAfterPost() {
             rules_.dialogs().error(
                 QStringLiteral("岗位类别变动信息没有发送到服务器，请检查服务器设置。"));
     }
+    dropPendingCategory();
     const int empId = currentEmpId();
     rules_.appManager().SendZomarConvertMsg(true, 0, empId, -1);
     emit stored(inserting_, empId);

@@ -24,7 +24,8 @@ namespace vv::employee {
 //  - before a store: runs the store checks and shows their one message (the row is stored
 //    all the same), and logs the stored row of an existing person to the change log;
 //  - writes a post's category when JOBID, JOB1ID or JOB2ID changes, and keeps a change of
-//    JOBCORRESPONDID or JOBPARAMETER pending until the row is stored, then reports it;
+//    JOBCORRESPONDID or JOBPARAMETER pending until the row is stored, then reports it (a
+//    cancelled change is forgotten);
 //  - after a store: notifies the host (SendZomarConvertMsg(true, 0, EMPID, -1));
 //  - on delete: asks first, logs the deleted row, removes the person's satellite rows and
 //    notifies the host (false, 0, EMPID, -1).
@@ -33,6 +34,9 @@ class EmployeeRowRules : public QObject {
 public:
     struct Options {
         bool newRowDefaults = true;
+        // The key of a new row (-1: a new key from the generator), for a window that has
+        // taken the key itself.
+        std::function<int()> newRowKey;
         // Store checks with their message; false only fills the row (CheckEmployeeNullField).
         bool storeMessage = true;
         FillOptions fill;
@@ -70,6 +74,8 @@ private:
     void onAfterPost();
     void onBeforeDelete(Veto& veto);
     void onAfterDelete();
+    // The row's edits are gone (cancelled, or the dataset closed): so is their category.
+    void dropPendingCategory() { pendingEmpId_ = pendingJobCoId_ = 0; }
     void onFieldChanged(const QString& name);
     int currentEmpId() const;
 

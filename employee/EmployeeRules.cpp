@@ -142,11 +142,47 @@ QString EmployeeRules::StoreCheckText(Dataset& person, const std::optional<QStri
     return text;
 }
 
-void EmployeeRules::FillNewEmployee(Dataset& person) {
+void EmployeeRules::FillFromIdentityNumber(Dataset& person, const FillOptions& options,
+                                           IdentityFill& filled) {
+    const Field type = person.field(QStringLiteral("IDENTIFYTYPE"));
+    const Field number = person.field(QStringLiteral("IDENTIFYNUM"));
+    if (isBlank(number))
+        return;
+    const int cardType = GetIdentifyTypeID();
+    if (cardType == -1 || (!type.isNull() && type.asInt() != cardType))
+        return;
+    const QString s = number.asString().trimmed();
+    if (!host::IsNumericString(s.size() == 18 ? s.left(17) : s))
+        return;
+    const QDate born = birthdayFromNumber(s);
+    if (!born.isValid())
+        return;
+
+    const Field gender = person.field(QStringLiteral("GENDER"));
+    const bool noGender =
+        isBlank(gender) ||
+        (options.unknownGenderIsEmpty && gender.asString() == QStringLiteral("未知")) ||
+        (filled.gender.isValid() && gender.value() == filled.gender);
+    const QChar digit = s.at(s.size() == 15 ? 14 : 16);
+    if (noGender && digit.isDigit()) {
+        filled.gender = digit.digitValue() % 2 == 1 ? QStringLiteral("男") : QStringLiteral("女");
+        gender.setValue(filled.gender);
+    }
+    const Field birthday = person.field(QStringLiteral("BIRTHDAY"));
+    const bool noBirthday = birthday.isNull() || birthday.asSerial() == 0 ||
+                            birthday.asDate() == QDate::currentDate() ||
+                            (filled.birthday.isValid() && birthday.asDate() == filled.birthday);
+    if (noBirthday) {
+        filled.birthday = born;
+        birthday.setValue(born.startOfDay());
+    }
+}
+
+void EmployeeRules::FillNewEmployee(Dataset& person, int key) {
     const QDateTime today = QDate::currentDate().startOfDay();
     const Field empId = person.field(QStringLiteral("EMPID"));
     if (empId.isNull())
-        empId.setValue(app_.GetNextID(QStringLiteral("jc_employee")));
+        empId.setValue(key != -1 ? key : app_.GetNextID(QStringLiteral("jc_employee")));
     const Field state = person.field(QStringLiteral("STATE"));
     if (state.isNull())
         state.setValue(0);

@@ -36,6 +36,13 @@ struct FillOptions {
     QString unsetGender = QStringLiteral("未指定");
 };
 
+// What an identity-card number put into a row, so that the next change of the number may
+// replace it: a number being typed passes through shorter numbers first.
+struct IdentityFill {
+    QVariant gender;
+    QDate birthday;
+};
+
 // The birthday the rules store for "no date": day serial 0, 30 December 1899. It is a value,
 // not an empty field, so the identity number no longer fills it once it is set.
 QDateTime zeroDate();
@@ -72,8 +79,16 @@ public:
     QString StoreCheckText(Dataset& person, const std::optional<QString>& identityType,
                            const FillOptions& options = {});
 
-    // Defaults of a new person row (after insert).
-    void FillNewEmployee(Dataset& person);
+    // Fills gender and birthday from an identity-card number as soon as it is entered (the
+    // type is the identity card or not chosen yet, the number is 15 or 18 characters with a
+    // real date): the gender when it is empty ("未知" too with unknownGenderIsEmpty), the
+    // birthday when it is empty, 0 or today (the untouched default of a new row). What the
+    // number filled before (filled) may be replaced by a later number.
+    void FillFromIdentityNumber(Dataset& person, const FillOptions& options, IdentityFill& filled);
+
+    // Defaults of a new person row (after insert). The row takes key when it is given (not
+    // -1), else a new key from the generator.
+    void FillNewEmployee(Dataset& person, int key = -1);
 
     // Removes a deleted person's rows of JC_PROPERTY, JC_EDUCATE, JC_URGENCYLINKMAN and
     // JC_PERSONPHOTO, in that order, and of JC_ARCHIVE after them when withArchive.

@@ -56,11 +56,6 @@ hub::TVavavaRoriDM& theHub() {
     return *hub::VavavaRoriDM;
 }
 
-bool isBlank(const Field& f) {
-    return !f.isValid() || f.isNull() ||
-           (f.type() == FieldType::Text && f.asString().trimmed().isEmpty());
-}
-
 }  // namespace
 
 void TVavavaRorirInput::guarded(const std::function<void()>& f) {
@@ -178,6 +173,8 @@ void TVavavaRorirInput::createQueries() {
     options.changeLog = &hub_.changeLog();
     options.deleteArchive = true;
     options.notifyDeleted = false;
+    // "增加(&A)" has taken the new person's key already.
+    options.newRowKey = [this] { return currentEmpId_; };
     rules_ = new EmployeeRowRules(hub_.employeeRules(), *aqPerson, options, this);
     connect(aqPerson, &Dataset::beforePost, this, &TVavavaRorirInput::onPersonChecks);
     connect(rules_, &EmployeeRowRules::stored, this, &TVavavaRorirInput::onPersonStored);
@@ -193,6 +190,9 @@ void TVavavaRorirInput::createQueries() {
         connect(ds, &Dataset::afterScroll, this, &TVavavaRorirInput::updateCommands);
     }
     connect(aqPerson, &Dataset::afterOpen, this, &TVavavaRorirInput::updateCommands);
+    for (auto signal :
+         {&Dataset::afterOpen, &Dataset::afterScroll, &Dataset::afterInsert, &Dataset::afterCancel})
+        connect(aqPerson, signal, this, &TVavavaRorirInput::showJobParaRange);
 }
 
 void TVavavaRorirInput::buildWindow() {
@@ -346,18 +346,25 @@ bool TVavavaRorirInput::personHasRow() const {
     return aqPerson->isOpen() && aqPerson->recNo() >= 0;
 }
 
+bool TVavavaRorirInput::hasUnsavedWork() const {
+    if (!actSave->isEnabled() || !personHasRow())
+        return false;
+    return !(aqPerson->state() == DatasetState::Insert &&
+             aqPerson->field(QStringLiteral("NAME")).isNull());
+}
+
 bool TVavavaRorirInput::PersonChanged(int empId) {
-    if (actSave->isEnabled() && personHasRow() &&
-        !isBlank(aqPerson->field(QStringLiteral("NAME")))) {
+    if (hasUnsavedWork()) {
         hub_.Dialogs().message(kSaveFirstText);
         return false;
     }
     if (empId == currentEmpId_)
         return false;
-    // Unsaved work of a person without a name is dropped with the person.
+    // The untouched new person is dropped with the rows waiting for it.
     for (Dataset* ds : {aqPerson, aqEducate, aqLinkMan, aqProperty, aqPhoto})
         if (ds->isEditing())
             ds->cancel();
+    identityFill_ = {};
     currentEmpId_ = empId;
     if (empId != -1) {
         infoGrid_->SetSQL(
@@ -456,8 +463,7 @@ void TVavavaRorirInput::updateCommands() {
 }
 
 void TVavavaRorirInput::closeEvent(QCloseEvent* event) {
-    if (actSave->isEnabled() && personHasRow() &&
-        !isBlank(aqPerson->field(QStringLiteral("NAME")))) {
+    if (hasUnsavedWork()) {
         if (!hub_.Dialogs().yesNo(kQuitUnsavedText, QStringLiteral("保存提示"))) {
             host::Registry::setValue(QString(), kJobParaSetting, !jobParaLocked_);
             event->ignore();

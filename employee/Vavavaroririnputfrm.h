@@ -1,5 +1,6 @@
 #pragma once
 
+#include "employee/EmployeeRules.h"
 #include "hub/Personmdichildtempl.h"
 
 #include <QDate>
@@ -56,6 +57,9 @@ class TVavavaRorirInput : public hub::TPersonMDIChildTemplate {
 public:
     static constexpr int kPersonKind = 11;
     static const QString kRightsKey;  // MMVAVAVARORIRACTPERSONBASEINFO
+    // The coefficient editor's range while the person's category gives none.
+    static constexpr double kJobParaMinimum = 0;
+    static constexpr double kJobParaMaximum = 9999;
 
     explicit TVavavaRorirInput(QWidget* parent = nullptr);
     ~TVavavaRorirInput() override;
@@ -164,6 +168,12 @@ private:
     void updateCommands();
     void showAge();
     void showStateName();
+    // The coefficient editor's range for the shown person: the range of the person's
+    // category, widened to the stored value so that the editor never shows another.
+    void showJobParaRange();
+    // Whether moving on or closing would lose work: anything being edited, except a new
+    // person nobody has named yet (with the photo and property rows waiting for it).
+    bool hasUnsavedWork() const;
     void reopen(Dataset* ds, const QVariant& empId);
     void appendPhotoRow();
     void appendPropertyRow(bool newPerson);
@@ -247,6 +257,7 @@ private:
     bool jobParaLocked_ = true;
     bool stretched_ = false;
     bool nameWasBlank_ = false;
+    IdentityFill identityFill_;
     QString storeMessage_;
     QString lastTreeSql_;
     QString filterText_;

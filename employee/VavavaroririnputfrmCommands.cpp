@@ -20,9 +20,11 @@
 #include <QAction>
 #include <QDoubleSpinBox>
 #include <QEvent>
+#include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vv::employee {
 
@@ -128,17 +130,23 @@ void TVavavaRorirInput::actDeleteExecute() {
     if (readOnly_ || !personHasRow())
         return;
     const int empId = currentEmpId_;
-    for (Dataset* ds : {aqEducate, aqLinkMan, aqProperty, aqPhoto})
-        if (ds->isEditing())
-            ds->cancel();
+    // Rows waiting to be stored go only once the operator has said yes.
+    const auto dropWaitingRows = [this] {
+        for (Dataset* ds : {aqEducate, aqLinkMan, aqProperty, aqPhoto})
+            if (ds->isEditing())
+                ds->cancel();
+    };
     if (aqPerson->state() == DatasetState::Insert) {
         // Never stored: nothing to log, but rows stored for it meanwhile go with it.
         if (!hub_.Dialogs().yesNo(kDeletePersonText, kDeletePersonTitle))
             return;
+        dropWaitingRows();
         aqPerson->cancel();
         if (empId != -1)
             hub_.employeeRules().DeleteSatellites(empId, true);
-    } else if (!aqPerson->remove()) {
+    } else if (aqPerson->remove()) {
+        dropWaitingRows();
+    } else {
         return;  // the operator said no
     }
     actAdd->trigger();
@@ -245,7 +253,12 @@ void TVavavaRorirInput::onPersonStored(bool inserted, int /*empId*/) {
 }
 
 void TVavavaRorirInput::onPersonFieldChanged(const QString& name) {
-    if (name == QLatin1String("BIRTHDAY")) {
+    if (name == QLatin1String("IDENTIFYNUM") || name == QLatin1String("IDENTIFYTYPE")) {
+        // Gender and birthday follow the number as soon as it is a whole one.
+        FillOptions fill;
+        fill.unknownGenderIsEmpty = true;
+        hub_.employeeRules().FillFromIdentityNumber(*aqPerson, fill, identityFill_);
+    } else if (name == QLatin1String("BIRTHDAY")) {
         showAge();
     } else if (name == QLatin1String("STATE")) {
         showStateName();
@@ -268,6 +281,34 @@ void TVavavaRorirInput::ToggleJobParaLock() {
     lockButton_->setText(jobParaLocked_ ? QStringLiteral("√") : QStringLiteral("X"));
     jobPara_->setReadOnly(jobParaLocked_ || readOnly_);
     jobPara_->setFocusPolicy(jobParaLocked_ ? Qt::NoFocus : Qt::StrongFocus);
+}
+
+void TVavavaRorirInput::showJobParaRange() {
+    if (!jobPara_)
+        return;
+    double low = kJobParaMinimum;
+    double high = kJobParaMaximum;
+    const Field category =
+        personHasRow() ? aqPerson->field(QStringLiteral("JOBCORRESPONDID")) : Field();
+    const Field value = personHasRow() ? aqPerson->field(QStringLiteral("JOBPARAMETER")) : Field();
+    if (category.isValid() && !category.isNull()) {
+        QSqlQuery q = hub_.ADOConn().select(
+            QStringLiteral("select MINPARAMETER,MAXPARAMETER from JC_JOBPARAMETER where ID=?"),
+            {category.asInt()});
+        if (q.next()) {
+            low = q.value(0).toDouble();
+            high = q.value(1).toDouble();
+        }
+    }
+    const bool hasValue = value.isValid() && !value.isNull();
+    if (hasValue) {
+        low = std::min(low, value.asDouble());
+        high = std::max(high, value.asDouble());
+    }
+    // Quietly: a range change must not write a clamped value into the person.
+    const QSignalBlocker quiet(jobPara_);
+    jobPara_->setRange(low, high);
+    jobPara_->setValue(hasValue ? value.asDouble() : low);
 }
 
 void TVavavaRorirInput::SetJobParaSpinEditRange(int categoryId, QDoubleSpinBox* editor) {

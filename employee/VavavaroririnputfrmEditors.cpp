@@ -291,7 +291,8 @@ void TVavavaRorirInput::buildHeader(QWidget* host) {
     refCombo(f, QStringLiteral("岗位类别"), QStringLiteral("JOBCORRESPONDID"), *hub_.aqJobParameter,
              QStringLiteral("ID"), QStringLiteral("JOBNAME"));
     jobPara_ = new QDoubleSpinBox;
-    bindSpin(jobPara_, *aqPerson, QStringLiteral("JOBPARAMETER"), {0, 9999, 0.01, 2});
+    bindSpin(jobPara_, *aqPerson, QStringLiteral("JOBPARAMETER"),
+             {kJobParaMinimum, kJobParaMaximum, 0.01, 2});
     lockButton_ = new QToolButton;
     lockButton_->setText(QStringLiteral("√"));
     lockButton_->setToolTip(QStringLiteral("是否允许修改系数"));

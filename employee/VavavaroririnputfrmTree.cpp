@@ -18,6 +18,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -190,6 +191,8 @@ QWidget* TVavavaRorirInput::buildTreePane() {
 }
 
 void TVavavaRorirInput::CreatePersonTree(const QString& states) {
+    // The operator's units as they are now: a grant changed since the window opened counts.
+    units_ = hub_.OperatorUnitList(kRightsKey);
     QString sql = QStringLiteral(
         "Select EmpID,Name,ORGANIZATION,JobID,EMPLOYEECARD,state from jc_employee  ");
     if (operatorId_ != 0) {
@@ -316,9 +319,20 @@ void TVavavaRorirInput::treeActivated(const QModelIndex& index) {
     if (!index.isValid() || index.data(Org::KindRole).toInt() != kPersonKind)
         return;
     bool ok = false;
-    const int empId = index.data(Org::KeyRole).toString().toInt(&ok);
-    if (ok)
-        guarded([&] { PersonChanged(empId); });
+    const QString key = index.data(Org::KeyRole).toString();
+    const int empId = key.toInt(&ok);
+    if (!ok)
+        return;
+    guarded([&] {
+        // Deleted meanwhile (here or on another workstation): the node goes, nothing opens.
+        if (hub_.ADOConn()
+                .scalar(QStringLiteral("select count(*) from jc_employee where EMPID=?"), {empId})
+                .toInt() == 0) {
+            hub_.Units().RemoveItemFromTree(tree_, key);
+            return;
+        }
+        PersonChanged(empId);
+    });
 }
 
 bool TVavavaRorirInput::FindInTree(const QString& text) {
@@ -388,8 +402,13 @@ void TVavavaRorirInput::CurrentEmployeeChanged() {
 }
 
 void TVavavaRorirInput::CurrentEmployeeDeleted(int empId) {
-    if (empId != -1)
+    if (empId != -1) {
         deletedList_ << QString::number(empId);
+        // Gone at once: a node left behind would open an empty person under the old number.
+        if (hub_.Units().RemoveItemFromTree(tree_, QString::number(empId)) &&
+            tree_->selectionModel())
+            tree_->selectionModel()->clear();  // no neighbour looks chosen in its place
+    }
     updateRefreshTree();
 }
 

@@ -385,6 +385,26 @@ TEST_P(EmployeeRulesTest, PostChangesItsCategoryAndTheChangeIsReportedAfterTheSt
     ASSERT_TRUE(ds->post());
     EXPECT_EQ(receive(server),
               QStringLiteral("LogJobCoHistory\rTRUE\r%1\r7\r0").arg(empId).toUtf8());
+
+    // A change that is cancelled, or dropped with the closed query, is never reported.
+    ds->setParam(QStringLiteral("empid"), empId);
+    for (bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "closed");
+        ds->edit();
+        ds->field("JOBCORRESPONDID").setValue(9);
+        EXPECT_TRUE(rowRules.jobCategoryPending());
+        if (cancel) {
+            ds->cancel();
+        } else {
+            ds->close();
+            ds->open();
+        }
+        EXPECT_FALSE(rowRules.jobCategoryPending());
+        ds->edit();
+        ds->field("NAME").setValue(QStringLiteral("王七"));
+        ASSERT_TRUE(ds->post());
+        EXPECT_FALSE(server.waitForNewConnection(0));
+    }
 }
 
 TEST_P(EmployeeRulesTest, CategoryReportWithoutServerSendsNothingAndUnreachableServerIsShown) {

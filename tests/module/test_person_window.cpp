@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
@@ -142,14 +143,16 @@ TEST_P(PersonWindowTest, StoreFillsTheIdentityRulesAndShowsOneMessage) {
         w.actAdd->trigger();
         Dataset& person = *w.aqPerson;
         const int empId = person.field("EMPID").asInt();
+        // The number first, so that what it fills on entry is set over again: the rules of
+        // the store are what this looks at.
+        person.field("IDENTIFYTYPE").setValue(cardType);
+        person.field("IDENTIFYNUM").setValue(QString::fromLatin1(c.number));
         person.field("NAME").setValue(c.name);
         person.field("GENDER").setValue(c.gender);
         if (c.birthday.isNull())
             person.field("BIRTHDAY").clear();
         else
             person.field("BIRTHDAY").setValue(c.birthday.toDate().startOfDay());
-        person.field("IDENTIFYTYPE").setValue(cardType);
-        person.field("IDENTIFYNUM").setValue(QString::fromLatin1(c.number));
         if (!c.message.isEmpty())
             host().dialogs().expectMessage(c.message);
         host().dialogs().clearShown();
@@ -167,6 +170,83 @@ TEST_P(PersonWindowTest, StoreFillsTheIdentityRulesAndShowsOneMessage) {
         EXPECT_FALSE(row.value("NAME").isNull());
         EXPECT_EQ(row.value("STATE").toInt(), 0);
     }
+}
+
+// Entering an identity-card number fills gender and birthday at once; the new row's
+// birthday of today is no birthday, a birthday someone typed stays.
+TEST_P(PersonWindowTest, IdentityNumberFillsGenderAndBirthdayOnEntry) {
+    TVavavaRorirInput& w = open();
+    const int cardType = hub().GetIdentifyTypeID();
+    ASSERT_NE(cardType, -1);
+    Dataset& person = *w.aqPerson;
+    ASSERT_EQ(person.field("BIRTHDAY").asDate(), QDate::currentDate());  // the new row's default
+    person.field("IDENTIFYTYPE").setValue(cardType);
+    // Typed one character at a time: the numbers on the way (a 15-character one among them)
+    // must not leave their values behind.
+    const QString number = QStringLiteral("110105200503151234");
+    for (int n = 1; n <= number.size(); ++n)
+        person.field("IDENTIFYNUM").setValue(number.left(n));
+    EXPECT_EQ(person.field("BIRTHDAY").asDate(), QDate(2005, 3, 15));
+    EXPECT_EQ(person.field("GENDER").asString(), QStringLiteral("男"));
+    EXPECT_EQ(w.ageEditor()->text(), QString::number(w.ageOf(QDate(2005, 3, 15))));
+
+    // Stored with both and without a message.
+    person.field("NAME").setValue(QStringLiteral("赵七"));
+    host().dialogs().clearShown();
+    w.actSave->trigger();
+    EXPECT_TRUE(host().dialogs().shown().isEmpty());
+    const QSqlRecord row = record(w.currentEmpId());
+    EXPECT_EQ(row.value("BIRTHDAY").toDateTime().date(), QDate(2005, 3, 15));
+    EXPECT_EQ(row.value("GENDER").toString(), QStringLiteral("男"));
+
+    // A birthday and a gender someone entered are kept.
+    w.actAdd->trigger();
+    person.field("BIRTHDAY").setValue(QDate(1970, 7, 7).startOfDay());
+    person.field("GENDER").setValue(QStringLiteral("女"));
+    person.field("IDENTIFYNUM").setValue(number);
+    EXPECT_EQ(person.field("BIRTHDAY").asDate(), QDate(1970, 7, 7));
+    EXPECT_EQ(person.field("GENDER").asString(), QStringLiteral("女"));
+}
+
+// A stored person whose name is the empty text (a store without a name leaves it so) has
+// work to lose like any other: moving on or closing asks, whether the person row or only a
+// waiting education row holds it.
+TEST_P(PersonWindowTest, UnsavedWorkOfAPersonWithAnEmptyNameIsKept) {
+    addPerson(1, QString(""), QStringLiteral("101"));
+    addPerson(2, QStringLiteral("李四"), QStringLiteral("101"));
+    TVavavaRorirInput& w = open();
+    ASSERT_TRUE(w.PersonChanged(1));
+    ASSERT_EQ(w.aqPerson->field("NAME").asString(), QString(""));
+    w.aqPerson->edit();
+    w.aqPerson->field("OFFICETEL").setValue(QStringLiteral("6688"));
+
+    host().dialogs().expectMessage(QStringLiteral("请首先保存数据。"));
+    EXPECT_FALSE(w.PersonChanged(2));
+    EXPECT_EQ(w.aqPerson->field("OFFICETEL").asString(), QStringLiteral("6688"));
+    host().dialogs().expectYesNo(false, QStringLiteral("数据还没有保存"));
+    EXPECT_FALSE(w.close());
+
+    w.actCancel->trigger();
+    w.actAddEducate->trigger();
+    w.aqEducate->field("GRADUATESCHOOL").setValue(QStringLiteral("某大学"));
+    host().dialogs().expectMessage(QStringLiteral("请首先保存数据。"));
+    EXPECT_FALSE(w.PersonChanged(2));
+    EXPECT_EQ(w.aqEducate->state(), DatasetState::Insert);
+    host().dialogs().expectYesNo(true, QStringLiteral("数据还没有保存"));
+    EXPECT_TRUE(w.close());
+}
+
+TEST_P(PersonWindowTest, EachAddTakesOneKey) {
+    TVavavaRorirInput& w = open();
+    const int first = w.currentEmpId();
+    w.actAdd->trigger();  // the first new person was never named: no question
+    const int second = w.currentEmpId();
+    EXPECT_EQ(second, first + 1);
+    EXPECT_EQ(w.aqPerson->field("EMPID").asInt(), second);
+    w.aqPerson->field("NAME").setValue(QStringLiteral("新人"));
+    w.actCancel->trigger();  // the same new person, empty again, keeps its key
+    EXPECT_EQ(w.aqPerson->field("EMPID").asInt(), second);
+    EXPECT_EQ(host().app().nextId(QStringLiteral("jc_employee")), second + 1);
 }
 
 TEST_P(PersonWindowTest, SwitchingOrClosingWithUnsavedWorkAsksFirst) {
@@ -203,9 +283,15 @@ TEST_P(PersonWindowTest, DeleteRemovesTheFiveTablesAndLeavesANewEmptyPerson) {
     ASSERT_TRUE(w.PersonChanged(7));
     host().app().clearConvertCalls();
 
+    // An education row waits to be stored; "否" keeps it with the person.
+    w.actAddEducate->trigger();
+    w.aqEducate->field("GRADUATESCHOOL").setValue(QStringLiteral("某大学"));
     host().dialogs().expectYesNo(false, employee::kDeletePersonText);
     w.actDelete->trigger();
     EXPECT_EQ(count(QStringLiteral("jc_employee"), 7), 1);
+    EXPECT_EQ(w.aqEducate->state(), DatasetState::Insert);
+    EXPECT_EQ(w.aqEducate->field("GRADUATESCHOOL").asString(), QStringLiteral("某大学"));
+    EXPECT_EQ(w.aqPhoto->state(), DatasetState::Browse);
 
     host().dialogs().expectYesNo(true, employee::kDeletePersonText);
     w.actDelete->trigger();
@@ -223,11 +309,30 @@ TEST_P(PersonWindowTest, DeleteRemovesTheFiveTablesAndLeavesANewEmptyPerson) {
     EXPECT_TRUE(host().app().convertCalls().isEmpty());  // a deleted person is not announced
     EXPECT_EQ(w.deletedList(), QStringList{QStringLiteral("7")});
     EXPECT_TRUE(w.actRefreshTree->isEnabled());
+    // The deleted person leaves the tree at once; nobody looks chosen in its place.
+    EXPECT_FALSE(personsInTree(w).contains(QStringLiteral("7")));
+    EXPECT_TRUE(personsInTree(w).contains(QStringLiteral("8")));
+    EXPECT_FALSE(w.tree()->currentIndex().isValid());
     // A new, empty person with a fresh key.
     EXPECT_EQ(w.aqPerson->state(), DatasetState::Insert);
     EXPECT_GT(w.currentEmpId(), 8);
     EXPECT_TRUE(w.aqPerson->field("NAME").isNull());
     EXPECT_TRUE(w.aqEducate->isEmpty());
+}
+
+// A person another workstation deleted is still a node here until the tree is rebuilt;
+// opening it takes the node away and shows nothing under the old number.
+TEST_P(PersonWindowTest, ANodeOfAPersonDeletedElsewhereDoesNotOpen) {
+    addPerson(7, QStringLiteral("张三"), QStringLiteral("101"));
+    TVavavaRorirInput& w = open();
+    const int shown = w.currentEmpId();
+    conn().exec(QStringLiteral("delete from jc_employee where EMPID=7"));
+    const QModelIndex node = hub().Units().FindNodeInTree(w.tree(), QStringLiteral("7"));
+    ASSERT_TRUE(node.isValid());
+    emit w.tree()->doubleClicked(node);
+    EXPECT_EQ(w.currentEmpId(), shown);
+    EXPECT_TRUE(w.aqPerson->field("NAME").isNull());
+    EXPECT_FALSE(personsInTree(w).contains(QStringLiteral("7")));
 }
 
 TEST_P(PersonWindowTest, StateFilterBuildsTheTreeStatement) {
@@ -354,6 +459,29 @@ TEST_P(PersonWindowTest, CoefficientFollowsTheCategoryOnlyWhenUnlocked) {
     EXPECT_DOUBLE_EQ(para->maximum(), 1.8);
     EXPECT_DOUBLE_EQ(para->singleStep(), 0.01);
     EXPECT_DOUBLE_EQ(person.field("JOBPARAMETER").asDouble(), 1.2);
+
+    // Another person shows his own coefficient in his own category's range, and nothing
+    // of him changes for it.
+    addPerson(1, QStringLiteral("张三"), QStringLiteral("101"));
+    addPerson(2, QStringLiteral("李四"), QStringLiteral("101"));
+    conn().exec(
+        QStringLiteral("update jc_employee set JOBCORRESPONDID=901, JOBPARAMETER=1.5 "
+                       "where EMPID=1"));
+    conn().exec(QStringLiteral("update jc_employee set JOBPARAMETER=3.5 where EMPID=2"));
+    w.actCancel->trigger();
+    ASSERT_TRUE(w.PersonChanged(2));
+    EXPECT_DOUBLE_EQ(para->value(), 3.5);
+    EXPECT_EQ(person.state(), DatasetState::Browse);
+    EXPECT_DOUBLE_EQ(person.field("JOBPARAMETER").asDouble(), 3.5);
+    ASSERT_TRUE(w.PersonChanged(1));
+    EXPECT_DOUBLE_EQ(para->minimum(), 1.2);
+    EXPECT_DOUBLE_EQ(para->maximum(), 1.8);
+    EXPECT_DOUBLE_EQ(para->value(), 1.5);
+    // A stored value outside its category's range is shown as it is.
+    conn().exec(QStringLiteral("update jc_employee set JOBCORRESPONDID=901 where EMPID=2"));
+    ASSERT_TRUE(w.PersonChanged(2));
+    EXPECT_DOUBLE_EQ(para->value(), 3.5);
+    EXPECT_EQ(person.state(), DatasetState::Browse);
 
     // The unlocked coefficient is remembered for the next window.
     w.close();
