@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
@@ -44,7 +46,9 @@ QString AppEnvironmentPath() {
     if (dir.isEmpty())
         dir = QDir::homePath() + QStringLiteral("/.local/share/vavavarori");
     dir = QDir::cleanPath(dir);
-    QDir().mkpath(dir);
+    // The folder holds the database: a new one is open to its owner only.
+    if (!QFileInfo::exists(dir) && QDir().mkpath(dir))
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return dir;
 }
 

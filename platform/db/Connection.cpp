@@ -1,11 +1,18 @@
 #include "db/Connection.h"
 
+#include "db/OpenDatabases.h"
 #include "util/DateSerial.h"
 
 #include <QAtomicInteger>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace vv {
 
@@ -22,12 +29,31 @@ QString errorText(const QSqlError& e) {
     return text;
 }
 
+// A new database file is readable by its owner only; SQLite gives its journal files the
+// same mode. Created empty before SQLite opens it, so no lock of SQLite's is involved.
+void createOwnerOnly(const QString& path) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return;
+        throw DbError(QStringLiteral("无法创建数据库文件 %1：%2")
+                          .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    ::close(fd);
+}
+
 }  // namespace
 
 Connection::Connection(const DbUrl& url, const QString& name, std::unique_ptr<SqlDialect> dialect)
-    : url_(url), name_(name), dialect_(std::move(dialect)) {}
+    : url_(url), name_(name), dialect_(std::move(dialect)) {
+    if (url_.kind == DbUrl::Kind::Sqlite && !url_.isMemory())
+        detail::databaseOpened(url_.path);
+}
 
 Connection::~Connection() {
+    if (url_.kind == DbUrl::Kind::Sqlite && !url_.isMemory())
+        detail::databaseClosed(url_.path);
     {
         QSqlDatabase db = QSqlDatabase::database(name_, false);
         if (db.isOpen()) {
@@ -59,6 +85,8 @@ std::unique_ptr<Connection> Connection::open(const DbUrl& url) {
                 if (!info.exists() && !QFileInfo(info.absolutePath()).isDir())
                     throw DbError(QStringLiteral("数据库文件所在的文件夹不存在：%1")
                                       .arg(info.absolutePath()));
+                if (!info.exists())
+                    createOwnerOnly(url.path);
             }
             db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
             db.setDatabaseName(url.path);
@@ -73,7 +101,12 @@ std::unique_ptr<Connection> Connection::open(const DbUrl& url) {
             db.setUserName(url.user);
             db.setDatabaseName(url.database);
             // No password here: libpq reads PGPASSWORD or the pgpass file itself.
-            db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=vavavarori"));
+            // What the statements rely on is set with the session's start, not after it: the
+            // driver decides at connect time how it writes backslashes into bound values, so
+            // a later SET would double them. A role's or database's defaults do not matter.
+            db.setConnectOptions(QStringLiteral(
+                "connect_timeout=10;application_name=vavavarori;client_encoding=UTF8;"
+                "options='-c standard_conforming_strings=on'"));
             dialect = SqlDialect::postgres();
         }
         db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
@@ -87,15 +120,25 @@ std::unique_ptr<Connection> Connection::open(const DbUrl& url) {
     std::unique_ptr<Connection> conn(new Connection(url, name, std::move(dialect)));
     try {
         if (url.kind == DbUrl::Kind::Sqlite) {
-            // Fails here, not later, when the file is not a database.
-            conn->scalar(QStringLiteral("select count(*) from sqlite_master"));
+            // Fails here, not later, when the file is not a database or is damaged.
+            {
+                QSqlQuery check = conn->newQuery();
+                if (!check.exec(QStringLiteral("select count(*) from sqlite_master"))) {
+                    // SQLITE_CORRUPT: say what it means and what to do.
+                    if (check.lastError().nativeErrorCode() == QLatin1String("11"))
+                        throw DbError(QStringLiteral("数据库文件已损坏，请从备份恢复（%1）")
+                                          .arg(errorText(check.lastError()).simplified()));
+                    throw DbError(errorText(check.lastError()));
+                }
+            }
             if (!url.isMemory()) {
                 conn->exec(QStringLiteral("pragma journal_mode=WAL"));
                 // A committed transaction is on disk before COMMIT returns.
                 conn->exec(QStringLiteral("pragma synchronous=FULL"));
             }
-        } else {
-            conn->exec(QStringLiteral("set client_encoding to 'UTF8'"));
+        } else if (conn->scalar(QStringLiteral("show standard_conforming_strings")).toString() !=
+                   QLatin1String("on")) {
+            throw DbError(QStringLiteral("服务器不接受 standard_conforming_strings = on"));
         }
     } catch (const DbError& e) {
         throw DbError(QStringLiteral("无法打开数据库 %1：%2")

@@ -2,27 +2,51 @@
 
 #include "db/DbError.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace vv {
 
+namespace {
+
+// The address as an error message may show it: a password in it, well-formed or not, is
+// replaced, so a mistyped address never puts the password on a screen or into a log.
+QString withoutPassword(const QString& address) {
+    QString text = address;
+    const int scheme = text.indexOf(QLatin1String("://"));
+    const int at = text.lastIndexOf(QLatin1Char('@'));
+    if (scheme >= 0 && at > scheme) {
+        const int colon = text.indexOf(QLatin1Char(':'), scheme + 3);
+        if (colon >= 0 && colon < at)
+            text.replace(colon + 1, at - colon - 1, QStringLiteral("***"));
+    }
+    static const QRegularExpression query(QStringLiteral("(password\\s*=)[^&\\s]*"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    text.replace(query, QStringLiteral("\\1***"));
+    return text;
+}
+
+}  // namespace
+
 DbUrl DbUrl::parse(const QString& raw) {
-    const QString text = raw.trimmed();
+    const QString given = raw.trimmed();
+    const QString text = withoutPassword(given);  // for messages
     DbUrl url;
-    if (text.startsWith(QLatin1String("sqlite:"))) {
+    if (given.startsWith(QLatin1String("sqlite:"))) {
         url.kind = Kind::Sqlite;
-        url.path = text.mid(7);
+        url.path = given.mid(7);
         if (url.path.startsWith(QLatin1String("//")))
             url.path = url.path.mid(2);
         if (url.path.isEmpty())
             throw DbError(QStringLiteral("数据库地址缺少文件名：%1").arg(text));
         return url;
     }
-    if (text.startsWith(QLatin1String("postgresql://")) || text.startsWith(QLatin1String("postgres://"))) {
-        const QUrl u(text, QUrl::StrictMode);
+    if (given.startsWith(QLatin1String("postgresql://")) ||
+        given.startsWith(QLatin1String("postgres://"))) {
+        const QUrl u(given, QUrl::StrictMode);
         if (!u.isValid() || u.host().isEmpty())
             throw DbError(QStringLiteral("无效的数据库地址：%1").arg(text));
-        if (!u.password().isEmpty())
+        if (!u.password().isEmpty() || text != given)
             throw DbError(QStringLiteral(
                 "数据库地址中不能包含密码；请使用环境变量 PGPASSWORD 或 pgpass 文件"));
         url.kind = Kind::Postgres;

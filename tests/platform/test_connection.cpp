@@ -1,3 +1,4 @@
+#include "TestDb.h"
 #include "db/Connection.h"
 
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 
 using namespace vv;
+using vv::test::Backend;
 
 namespace {
 
@@ -70,5 +72,42 @@ TEST(ConnectionDeathTest, CommittedRowsSurviveACrash) {
     EXPECT_EQ(c->scalar(QStringLiteral("select count(*) from T")).toInt(), 1);
     EXPECT_EQ(c->scalar(QStringLiteral("select NAME from T")).toString(), QStringLiteral("kept"));
 }
+
+class SessionSettings : public vv::test::BackendTest {
+protected:
+    bool wantSchema() const override { return false; }
+};
+
+// A backslash in a literal is an ordinary character and a bound value arrives unchanged,
+// also when the server's default says otherwise for this database.
+TEST_P(SessionSettings, BackslashesAreOrdinaryWhateverTheServerDefault) {
+    std::unique_ptr<Connection> other;
+    Connection* c = &conn();
+    if (GetParam() == Backend::Postgres) {
+        const QString name = conn().scalar(QStringLiteral("select current_database()")).toString();
+        conn().exec(
+            QStringLiteral("alter database %1 set standard_conforming_strings = off").arg(name));
+        conn().exec(QStringLiteral("alter database %1 set client_encoding = 'LATIN1'").arg(name));
+        other = db().openAnother();
+        c = other.get();
+        EXPECT_EQ(c->scalar(QStringLiteral("show standard_conforming_strings")).toString(),
+                  QStringLiteral("on"));
+    }
+    c->exec(QStringLiteral("create table BS (T varchar(20))"));
+    const QString withBackslash = QStringLiteral("路径 C:\\temp\\x");
+    c->exec(QStringLiteral("insert into BS values (?)"), {withBackslash});
+    c->exec(QStringLiteral("insert into BS values (?)"), {QStringLiteral("plain")});
+    EXPECT_EQ(
+        c->scalar(QStringLiteral("select T from BS where T like ?"), {QStringLiteral("%temp%")})
+            .toString(),
+        withBackslash);
+    // A containment condition as the search writes it, with its escape character.
+    EXPECT_EQ(c->scalar(QStringLiteral("select count(*) from BS where T like '%\\\\%' escape '\\'"))
+                  .toInt(),
+              1);
+    EXPECT_EQ(c->scalar(QStringLiteral("select count(*) from BS where T = 'plain'")).toInt(), 1);
+}
+
+VV_INSTANTIATE_BACKENDS(SessionSettings);
 
 }  // namespace
