@@ -1,6 +1,8 @@
 #include "DialogService.h"
 
+#include "FileIconProvider.h"
 #include "PickerDialog.h"
+#include "db/OpenDatabases.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -95,7 +97,15 @@ std::optional<QString> DialogService::runFileDialog(bool save, const QString& ti
                                                     const QString& filter,
                                                     const QString& defaultExt,
                                                     const QString& suggestedName) {
-    QFileDialog dlg(parent_, title, lastDirectory_);
+    // The dialog lists its first folder before it takes our icon provider: never one that
+    // holds an open database.
+    const QString start = lastDirectory_.isEmpty() || holdsOpenDatabase(lastDirectory_)
+                              ? defaultFileDialogFolder()
+                              : lastDirectory_;
+    QFileDialog dlg(parent_, title, start);
+    // Qt's own dialog, so that it lists files through a provider that never opens them.
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setIconProvider(NameOnlyIconProvider::instance());
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     QStringList filters;
