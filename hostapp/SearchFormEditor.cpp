@@ -19,7 +19,7 @@ enum Column { kJoin, kOpen, kField, kOp, kValue, kClose, kColumnCount };
 
 // Coded lookups longer than this (persons, say) are typed instead of listed.
 constexpr int kMaxListedCodes = 5000;
-constexpr int kMaxBrackets = 3;
+constexpr int kMaxBrackets = SearchModel::kMaxBrackets;
 
 QComboBox* bracketBox(QWidget* parent, QChar bracket) {
     auto* box = new QComboBox(parent);

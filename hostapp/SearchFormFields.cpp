@@ -1,6 +1,7 @@
 #include "hostapp/SearchFormFields.h"
 
 #include "db/Connection.h"
+#include "db/Identifiers.h"
 #include "host/CaptionCatalog.h"
 
 #include <QHash>
@@ -42,13 +43,16 @@ QList<Field> offeredFields(Connection& conn, const ConditionList& list,
                            const host::TCaptionCatalog& captions) {
     const QStringList tables = databaseTables(conn);
     QHash<QString, QList<ColumnInfo>> columnsOf;
+    QHash<QString, QString> realTables;
     QList<Field> out;
     QSet<QString> seen;
     for (const OutputColumn& o : list.outputs) {
         if (o.table.isEmpty() || !tables.contains(o.table))
             continue;
-        if (!columnsOf.contains(o.table))
+        if (!columnsOf.contains(o.table)) {
             columnsOf.insert(o.table, conn.dialect().columns(conn, o.table));
+            realTables.insert(o.table, Identifiers::realTable(conn, o.table));
+        }
         for (const ColumnInfo& c : columnsOf.value(o.table)) {
             const QString column = c.name.toUpper();
             if (o.column != QLatin1String("*") && o.column != column)
@@ -60,6 +64,9 @@ QList<Field> offeredFields(Connection& conn, const ConditionList& list,
             seen.insert(name);
             Field f;
             f.name = name;
+            // Catalogue names may be reserved words or need their exact spelling.
+            f.sql = conn.dialect().quoteIdentifier(realTables.value(o.table)) + QLatin1Char('.') +
+                    conn.dialect().quoteIdentifier(c.name);
             f.caption = captions.caption(o.table, column);
             f.kind = *kind;
             f.editStyle = captions.editStyle(o.table, column);

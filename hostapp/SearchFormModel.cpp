@@ -462,14 +462,18 @@ QString SearchModel::conditionSql(const Condition& c, const Field& f, Values val
                                    : sqlLiteral(*dialect_, f.kind, *typed);
     }
 
+    const QString col = f.sql.isEmpty() ? f.name : f.sql;
     QString hf = f.name;
     QString hop = o->name;
     QString hv = literal;
     if (hook)
         hook(hf, hop, hv);
-    if (hf != f.name || hop != o->name || hv != literal)
-        return (hf.trimmed() + QLatin1Char(' ') + hop.trimmed() + QLatin1Char(' ') + hv.trimmed())
+    if (hf != f.name || hop != o->name || hv != literal) {
+        // The hook sees the field by its name; a field it left alone is written quoted.
+        const QString written = hf == f.name ? col : hf.trimmed();
+        return (written + QLatin1Char(' ') + hop.trimmed() + QLatin1Char(' ') + hv.trimmed())
             .trimmed();
+    }
 
     // The value as it goes into the statement: a parameter, or the literal.
     auto value = [&](const QVariant& v, const QString& lit) {
@@ -479,7 +483,6 @@ QString SearchModel::conditionSql(const Condition& c, const Field& f, Values val
         params.insert(name, v);
         return QLatin1Char(':') + name;
     };
-    const QString& col = f.name;
 
     if (o->name == kIsNull || o->name == kIsNotNull) {
         // An empty text counts as no value, as people see it.
@@ -609,6 +612,8 @@ QByteArray SearchModel::saveStream() const {
 }
 
 bool SearchModel::loadStream(const QByteArray& stream) {
+    if (stream.size() > kMaxStreamBytes)
+        return false;
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(stream, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
@@ -620,18 +625,27 @@ bool SearchModel::loadStream(const QByteArray& stream) {
     if (version < 1 || version > kStreamVersion)
         return false;
 
+    // A bracket count is a whole number the editor offers; anything else is not ours.
+    auto brackets = [](const QJsonValue& v) {
+        const double d = v.toDouble(-1);
+        return d >= 0 && d <= kMaxBrackets && d == std::floor(d) ? static_cast<int>(d) : -1;
+    };
+    const QJsonArray rows = root.value(QStringLiteral("conditions")).toArray();
+    if (rows.size() > kMaxConditions)
+        return false;
     QList<Condition> loaded;
-    for (const QJsonValue& v : root.value(QStringLiteral("conditions")).toArray()) {
+    for (const QJsonValue& v : rows) {
         const QJsonObject o = v.toObject();
         Condition c;
         c.join = o.value(QStringLiteral("join")).toString();
-        c.open = o.value(QStringLiteral("open")).toInt();
-        c.close = o.value(QStringLiteral("close")).toInt();
+        c.open = brackets(o.value(QStringLiteral("open")));
+        c.close = brackets(o.value(QStringLiteral("close")));
         c.field = o.value(QStringLiteral("field")).toString();
         c.op = o.value(QStringLiteral("op")).toString();
         c.value = o.value(QStringLiteral("value")).toString();
         c.text = o.value(QStringLiteral("text")).toString();
-        if (!check(c).isEmpty())
+        if (c.open < 0 || c.close < 0 || c.value.size() > kMaxValueLength ||
+            c.text.size() > kMaxValueLength || !check(c).isEmpty())
             return false;
         loaded << c;
     }

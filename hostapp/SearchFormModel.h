@@ -27,6 +27,9 @@ struct Field {
     QString caption;
     ValueKind kind = ValueKind::Text;
     QString editStyle;  // PBCATEDT style; when it has choices the value is picked by name
+    // The column as the statement writes it: table and column as the catalogue spells them,
+    // quoted. Empty for a field of our own schema named by a plain TABLE.COLUMN.
+    QString sql;
 };
 
 struct Operator {
@@ -155,10 +158,16 @@ public:
     // The value stream: the conditions and the chosen outputs, as versioned JSON text.
     QByteArray saveStream() const;
     // Replaces the conditions from a stream; false (nothing changed) when the stream is not
-    // ours, of a newer version, or names a field or operator that is not offered.
+    // ours, of a newer version, names a field or operator that is not offered, or holds more
+    // (rows, brackets, text) than the editor can produce.
     bool loadStream(const QByteArray& stream);
 
     static constexpr int kStreamVersion = 1;
+    // What the editor can produce, and so what a stream may hold.
+    static constexpr int kMaxBrackets = 3;
+    static constexpr int kMaxConditions = 200;
+    static constexpr int kMaxValueLength = 1000;
+    static constexpr int kMaxStreamBytes = 256 * 1024;
 
 private:
     struct OuterJoin {

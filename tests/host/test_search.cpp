@@ -33,7 +33,8 @@ std::string S(const QString& s) {
 }
 
 Field field(const char* name, const char* caption, ValueKind kind, const char* style = "") {
-    return {QString::fromLatin1(name), QString::fromUtf8(caption), kind, QString::fromUtf8(style)};
+    return {
+        QString::fromLatin1(name), QString::fromUtf8(caption), kind, QString::fromUtf8(style), {}};
 }
 
 Condition cond(const char* field, const char* op, const char* value, const char* join = "and",
@@ -342,15 +343,30 @@ TEST_F(SearchModelTest, ValueStreamReloadsToTheSameStatement) {
     const QByteArray newer = QByteArray(stream).replace("\"version\":1", "\"version\":2");
     const QByteArray badValue = QByteArray(stream).replace("1990-01-01", "1990-99-01");
     const QByteArray unknownOp = QByteArray(stream).replace("SubIN", "InSub");
-    for (const QByteArray& bad : {QByteArray("not a stream"), QByteArray("{\"format\":\"x\"}"),
-                                  otherField, newer, badValue, unknownOp}) {
+    // More than the editor can produce: bracket counts, rows, texts, the stream's size.
+    auto brackets = [&](const char* count) {
+        return QByteArray(stream).replace("\"open\":1", QByteArray("\"open\":") + count);
+    };
+    const QByteArray longValue =
+        QByteArray(stream).replace("O'B", QByteArray(SearchModel::kMaxValueLength + 1, 'x'));
+    QByteArray manyRows = stream;
+    {
+        const int from = manyRows.indexOf("[{") + 1;
+        const QByteArray row = manyRows.mid(from, manyRows.indexOf('}', from) - from + 1) + ',';
+        manyRows.insert(from, row.repeated(SearchModel::kMaxConditions));
+    }
+    const QByteArray oversized = stream + QByteArray(SearchModel::kMaxStreamBytes, ' ');
+    for (const QByteArray& bad :
+         {QByteArray("not a stream"), QByteArray("{\"format\":\"x\"}"), otherField, newer, badValue,
+          unknownOp, brackets("2147483647"), brackets("-1"), brackets("1.5"), brackets("4"),
+          brackets("1e300"), longValue, manyRows, oversized}) {
         ASSERT_NE(bad, stream);
         SearchModel target(*dialect);
         target.setConditionList({QStringLiteral("JC_EMPLOYEE.*")}, kTables);
         target.setFields(model.fields());
         target.addOperator(QStringLiteral("SubIN"), QStringLiteral("隶属于"));
         target.append(cond("JC_EMPLOYEE.EMPID", "=", "1"));
-        EXPECT_FALSE(target.loadStream(bad)) << bad.toStdString();
+        EXPECT_FALSE(target.loadStream(bad)) << bad.left(200).toStdString();
         EXPECT_EQ(S(target.description()), "人员内部编号 = 1");
     }
 }
@@ -465,6 +481,22 @@ TEST_P(SearchForm, QuotedValuesStayInsideTheirLiteral) {
         EXPECT_EQ(found(*f), c.expected) << c.value;
     }
     EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from JC_UNIT")).toInt(), 2);
+}
+
+// Column names come from the catalogue: a reserved word or a name with its own spelling and
+// a blank is still a column of the statement.
+TEST_P(SearchForm, CatalogueColumnNamesAreQuoted) {
+    conn().exec(QStringLiteral(
+        "create table SQ_T (EMPID integer, \"ORDER\" integer, \"Mixed Case\" varchar(10))"));
+    conn().exec(QStringLiteral("insert into SQ_T values (1, 5, 'a'), (2, 6, 'b'), (3, 6, 'a')"));
+    auto f = form({QStringLiteral("SQ_T.*")});
+    ASSERT_EQ(S(f->AddCondition(QStringLiteral("and"), QStringLiteral("SQ_T.ORDER"),
+                                QStringLiteral("="), QStringLiteral("6"))),
+              "");
+    ASSERT_EQ(S(f->AddCondition(QStringLiteral("and"), QStringLiteral("SQ_T.MIXED CASE"),
+                                QStringLiteral("like"), QStringLiteral("a"))),
+              "");
+    EXPECT_EQ(found(*f), (QList<int>{3}));
 }
 
 TEST_P(SearchForm, DatesMatchTheWholeDay) {

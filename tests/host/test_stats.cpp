@@ -186,7 +186,9 @@ TEST_P(StatsReport, EditorConditionPassesThroughTheLimit) {
                            QStringLiteral("女:0,1,1=2"), QStringLiteral("未指定:1,0,0=1"),
                            QStringLiteral("合计:2,3,1=6")}));
     ASSERT_EQ(conditions.size(), 1);
-    EXPECT_TRUE(conditions[0].contains(QStringLiteral("JC_EMPLOYEE.ORGANIZATION in ('1',")))
+    // The column as the catalogue spells it, quoted.
+    EXPECT_TRUE(conditions[0].contains(QStringLiteral("\"JC_EMPLOYEE\".\"ORGANIZATION\" in ('1',"),
+                                       Qt::CaseInsensitive))
         << S(conditions[0]);
 }
 
