@@ -9,10 +9,12 @@
 #include "dataset/FieldBinding.h"
 #include "db/Connection.h"
 #include "db/Identifiers.h"
+#include "host/AppManager.h"
 #include "host/Common.h"
 #include "host/FormatGridEdit.h"
 #include "host/MainApp.h"
 #include "hub/Persondatamodule.h"
+#include "schema/RowKey.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -514,16 +516,14 @@ void TVavavaRorirInput::ShowUserTable(int row) {
     // The table name comes from the user-table catalogue: only a plain name goes into SQL.
     const QString table =
         Identifiers::requirePlain(aqTableName->field(QStringLiteral("TABLENAME")).asString());
-    QStringList columns;
-    host::AddDefToList(hub_.ADOConn(), QStringLiteral("select * from %1 where 1=2").arg(table),
-                       columns);
+    // The rows of a user table have no key of their own; the hidden row key tells them apart.
+    const QString rowKey = schema::ensureRowKey(hub_.ADOConn(), table).toUpper();
     userGrid_->SetActive(false);
     userGrid_->SetSQL(
         QStringLiteral("Select %1.* from %1 where empid=%2").arg(table).arg(empId.toInt()));
-    // The rows of a user table have no key of their own: a row is found by all its values.
-    userGrid_->SetKeyFields(columns);
-    userGrid_->DefaultInvisibleFields() = {QStringLiteral("EMPID")};
-    userGrid_->ReadOnlyFields() = {QStringLiteral("EMPID")};
+    userGrid_->SetKeyFields({rowKey});
+    userGrid_->DefaultInvisibleFields() = {QStringLiteral("EMPID"), rowKey};
+    userGrid_->ReadOnlyFields() = {QStringLiteral("EMPID"), rowKey};
     userGrid_->SetRegistryKey(QStringLiteral("VavavaRorirInput_") + table);
     userGrid_->SetTitle(aqTableName->field(QStringLiteral("DES")).asString());
     userGrid_->SetActive(true);
@@ -533,8 +533,11 @@ void TVavavaRorirInput::ShowUserTable(int row) {
     if (rows && !rows->property("vvFollowsPerson").toBool()) {
         rows->setProperty("vvFollowsPerson", true);
         connect(rows, &Dataset::stateChanged, this, &TVavavaRorirInput::updateCommands);
-        connect(rows, &Dataset::afterInsert, this,
-                [this, rows] { rows->field(QStringLiteral("EMPID")).setValue(personEmpId()); });
+        connect(rows, &Dataset::afterInsert, this, [this, rows] {
+            rows->field(QStringLiteral("EMPID")).setValue(personEmpId());
+            const QString table = rows->updateTable();
+            rows->field(schema::rowKeyColumn()).setValue(hub_.AppManager().GetNextID(table));
+        });
     }
     userTables_->setCurrentIndex(userTables_->model()->index(row, 0));
 }

@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/Identifiers.h"
+#include "schema/RowKey.h"
 #include "schema/TableDef.h"
 
 #include <QThread>
@@ -22,7 +23,8 @@ bool isIntegerType(ColType type) {
 
 // The integer key column of a table, quoted, or "" when keys cannot be checked against the
 // table. Our own tables name their key in their definition; a table we do not know (a
-// user-defined person table) is keyed by ID when it has an integer ID column.
+// user-defined person table) is keyed by its row key, or by ID when it has an integer ID
+// column.
 QString keyColumn(Connection& conn, const QString& realTable) {
     if (const schema::TableDef* def = schema::findTable(realTable)) {
         if (def->primaryKey.size() != 1)
@@ -34,9 +36,13 @@ QString keyColumn(Connection& conn, const QString& realTable) {
         }
         return {};
     }
-    for (const ColumnInfo& c : conn.dialect().columns(conn, realTable)) {
-        if (c.name.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0 && isIntegerType(c.type))
-            return conn.dialect().quoteIdentifier(c.name);
+    // A user table's hidden row key comes first: it is what its keys are asked for.
+    const QList<ColumnInfo> columns = conn.dialect().columns(conn, realTable);
+    for (const QString& name : {schema::rowKeyColumn(), QStringLiteral("ID")}) {
+        for (const ColumnInfo& c : columns) {
+            if (c.name.compare(name, Qt::CaseInsensitive) == 0 && isIntegerType(c.type))
+                return conn.dialect().quoteIdentifier(c.name);
+        }
     }
     return {};
 }

@@ -20,6 +20,19 @@ namespace vv {
 namespace {
 
 const QString kChangedByOthers = QStringLiteral("记录已被其他用户修改或删除");
+const QString kRowNotUnique =
+    QStringLiteral("表中有多条记录与这一行相同，无法确定是哪一条；没有保存任何更改");
+
+// A row's change touches that row alone: when its key finds several, nothing is kept.
+void writeOneRow(Connection& conn, const QString& sql, const QVariantList& params) {
+    Transaction tx(conn);
+    const int rows = conn.exec(sql, params);
+    if (rows == 0)
+        throw DbError(kChangedByOthers, sql);
+    if (rows > 1)
+        throw DbError(kRowNotUnique, sql);
+    tx.commit();
+}
 
 // ---- Declared column types, cached per connection -------------------------------------------
 
@@ -1216,16 +1229,13 @@ void Dataset::writeUpdate() {
     const QString where = whereOnKeys(params);
     const QString sql = QStringLiteral("update %1 set %2 where %3")
                             .arg(tableSql(), sets.join(QLatin1Char(',')), where);
-    if (conn_.exec(sql, params) == 0)
-        throw DbError(kChangedByOthers, sql);
+    writeOneRow(conn_, sql, params);
 }
 
 void Dataset::writeDelete() {
     QVariantList params;
     const QString where = whereOnKeys(params);
-    const QString sql = QStringLiteral("delete from %1 where %2").arg(tableSql(), where);
-    if (conn_.exec(sql, params) == 0)
-        throw DbError(kChangedByOthers, sql);
+    writeOneRow(conn_, QStringLiteral("delete from %1 where %2").arg(tableSql(), where), params);
 }
 
 bool Dataset::post() {

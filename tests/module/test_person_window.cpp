@@ -9,6 +9,7 @@
 #include "employee/Vavavaroririnputfrm.h"
 #include "host/AppManager.h"
 #include "host/Common.h"
+#include "host/FormatGridEdit.h"
 #include "host/UnitInstitution.h"
 #include "hub/PersonRecordRestore.h"
 
@@ -538,6 +539,48 @@ TEST_P(PersonWindowTest, EducationAndContactRowsNeedAPerson) {
                                                                {true, 5, next, linkId},
                                                                {true, 0, next, -1}}));
     EXPECT_FALSE(w.actSave->isEnabled());
+}
+
+// A user table keeps equal rows apart: deleting or editing one of two equal rows leaves the
+// other, and a row added in the window gets its own hidden key.
+TEST_P(PersonWindowTest, EqualRowsOfAUserTableAreChangedOneAtATime) {
+    addPerson(501, QStringLiteral("张三"), QVariant(QMetaType::fromType<QString>()));
+    conn().exec(QStringLiteral(
+        "create table JC_EXEMP1 (EMPID NUMERIC(10) NOT NULL, COL_CERT varchar(40))"));
+    for (int i = 0; i < 3; ++i)
+        conn().exec(QStringLiteral("insert into JC_EXEMP1 values (501, '软件设计师')"));
+    conn().exec(
+        QStringLiteral("insert into JC_EMPLOYEETABLES (TABLENAME, DES, ISUSED) values "
+                       "('JC_EXEMP1', '资格证书', '1')"));
+    auto certificates = [this] {
+        QStringList out;
+        QSqlQuery q = conn().select(QStringLiteral("select COL_CERT from JC_EXEMP1"));
+        while (q.next())
+            out << q.value(0).toString();
+        out.sort();
+        return out.join(QLatin1Char('|'));
+    };
+    TVavavaRorirInput& w = open();
+    ASSERT_TRUE(w.PersonChanged(501));
+    w.ShowUserTable(0);
+    Dataset* rows = w.userTableGrid()->GetaqPreview();
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->recordCount(), 3);
+
+    host().dialogs().expectYesNo(true, QStringLiteral("确定要删除当前这条记录吗"));
+    w.actDelUserRow->trigger();
+    EXPECT_EQ(certificates(), QStringLiteral("软件设计师|软件设计师"));
+    rows->first();
+    rows->edit();
+    rows->field("COL_CERT").setValue(QStringLiteral("系统分析师"));
+    ASSERT_TRUE(rows->post());
+    EXPECT_EQ(certificates(), QStringLiteral("系统分析师|软件设计师"));
+
+    w.actAddUserRow->trigger();
+    rows->field("COL_CERT").setValue(QStringLiteral("软件设计师"));
+    ASSERT_TRUE(rows->post());
+    EXPECT_EQ(
+        conn().scalar(QStringLiteral("select count(distinct ROW_KEY) from JC_EXEMP1")).toInt(), 3);
 }
 
 TEST_P(PersonWindowTest, UpdatingTheHighestEducationCopiesTheCurrentRow) {

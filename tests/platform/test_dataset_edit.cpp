@@ -3,6 +3,8 @@
 
 #include "test_dataset_fixture.h"
 
+#include "schema/RowKey.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -169,6 +171,47 @@ TEST_P(DatasetTest, RowChangedOrRemovedByOthersRaises) {
     ds->cancel();
     EXPECT_THROW(ds->remove(), DbError);
     EXPECT_EQ(ds->recordCount(), 3);
+}
+
+// A key that finds more than one row (equal rows of a table without a key of its own) changes
+// nothing: the edit and the delete fail and are rolled back. The hidden row key tells the
+// same rows apart.
+TEST_P(DatasetTest, ChangesThatTouchSeveralRowsAreUndoneAndTheRowKeyTellsThemApart) {
+    conn().exec(QStringLiteral("create table DS_FREE (EMPID integer, TITLE varchar(20))"));
+    for (int i = 0; i < 2; ++i)
+        conn().exec(QStringLiteral("insert into DS_FREE values (1, '工程师')"));
+    const QString both = QStringLiteral("1|工程师\n1|工程师");
+    {
+        auto ds = open(QStringLiteral("select * from DS_FREE"),
+                       {QStringLiteral("EMPID"), QStringLiteral("TITLE")});
+        ds->edit();
+        set(*ds, "TITLE", QStringLiteral("高级工程师"));
+        EXPECT_THROW(ds->post(), DbError);
+        ds->cancel();
+        EXPECT_THROW(ds->remove(), DbError);
+        EXPECT_EQ(dump(QStringLiteral("select EMPID, TITLE from DS_FREE order by TITLE")), both);
+    }
+
+    const QString key = schema::ensureRowKey(conn(), QStringLiteral("DS_FREE"));
+    EXPECT_EQ(schema::ensureRowKey(conn(), QStringLiteral("DS_FREE")), key);  // once only
+    EXPECT_EQ(
+        conn().scalar(QStringLiteral("select count(distinct %1) from DS_FREE").arg(key)).toInt(),
+        2);
+    auto ds = open(QStringLiteral("select * from DS_FREE"), {key.toUpper()});
+    ds->edit();
+    set(*ds, "TITLE", QStringLiteral("高级工程师"));
+    ASSERT_TRUE(ds->post());
+    ds->next();
+    ASSERT_TRUE(ds->remove());
+    EXPECT_EQ(dump(QStringLiteral("select EMPID, TITLE from DS_FREE order by TITLE")),
+              QStringLiteral("1|高级工程师"));
+    // Rows written without a number get one when the table is opened again.
+    conn().exec(
+        QStringLiteral("insert into DS_FREE (EMPID, TITLE) values (2, '技师'), (2, '技师')"));
+    schema::ensureRowKey(conn(), QStringLiteral("DS_FREE"));
+    EXPECT_EQ(
+        conn().scalar(QStringLiteral("select count(distinct %1) from DS_FREE").arg(key)).toInt(),
+        3);
 }
 
 TEST_P(DatasetTest, BeforeEventsVetoPostAndDelete) {
