@@ -3,11 +3,13 @@
 #include "AppPaths.h"
 #include "ReminderCommand.h"
 #include "db/Connection.h"
+#include "db/Integrity.h"
 #include "hostapp/Operators.h"
 #include "schema/Setup.h"
 #include "seed/Seed.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace vv::app {
 
@@ -91,6 +93,19 @@ int setupAdministrator(Connection& conn, const QString& passwordFile, QTextStrea
 }
 
 int runInit(Connection& conn, const QString& passwordFile, QTextStream& out, QTextStream& err) {
+    // A damaged file would otherwise be reported current, or fail later in a window.
+    QString damage;
+    try {
+        damage = integrityProblem(conn);
+    } catch (const DbError& e) {
+        damage = e.message().simplified();
+    }
+    if (!damage.isEmpty()) {
+        err << QStringLiteral("vavavarori: 数据库 %1 已损坏，请从备份恢复（完整性检查：%2）")
+                   .arg(conn.url().toString(), damage)
+            << Qt::endl;
+        return 1;
+    }
     const schema::UpgradeResult r = initializeDatabase(conn);
     if (r.created)
         out << QStringLiteral("已创建数据库 %1（结构版本 %2）")
@@ -107,7 +122,8 @@ int runInit(Connection& conn, const QString& passwordFile, QTextStream& out, QTe
     return setupAdministrator(conn, passwordFile, out, err);
 }
 
-int runDemo(Connection& conn, const QStringList& args, QTextStream& out, QTextStream& err) {
+// The number of persons "demo" was asked for, or -1 after a usage error was written.
+int demoPersons(const QStringList& args, QTextStream& err) {
     int persons = -1;
     for (int i = 0; i < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--persons") && i + 1 < args.size()) {
@@ -118,14 +134,20 @@ int runDemo(Connection& conn, const QStringList& args, QTextStream& out, QTextSt
         } else {
             err << QStringLiteral("vavavarori: demo 命令的参数无效：%1").arg(args.at(i))
                 << Qt::endl;
-            return 2;
+            return -1;
         }
     }
-    if (persons < 0) {
+    if (persons < 0)
         err << QStringLiteral("vavavarori: demo 命令需要 --persons N（N 为非负整数）") << Qt::endl;
-        return 2;
-    }
+    return persons;
+}
+
+int runDemo(Connection& conn, int persons, const QString& passwordFile, QTextStream& out,
+            QTextStream& err) {
     initializeDatabase(conn);
+    // A new database gets its administrator as "init" gives it one.
+    if (const int code = setupAdministrator(conn, passwordFile, out, err))
+        return code;
     int lastShown = -1;
     seed::seedDemo(conn, persons, 20261212u, [&](int done, int total) {
         const int percent = total > 0 ? done * 100 / total : 100;
@@ -139,6 +161,33 @@ int runDemo(Connection& conn, const QStringList& args, QTextStream& out, QTextSt
     return 0;
 }
 
+// A command that only reads works on a database "init" has brought to this version.
+bool schemaIsCurrent(Connection& conn, QTextStream& err) {
+    const int stored = schema::storedVersion(conn);
+    const int current = schema::currentVersion();
+    if (stored == current)
+        return true;
+    const QString where = conn.url().toString();
+    if (stored == 0)
+        err << QStringLiteral(
+                   "vavavarori: 数据库 %1 还没有建立，请先运行：vavavarori --database %1 init")
+                   .arg(where);
+    else if (stored < current)
+        err << QStringLiteral(
+                   "vavavarori: 数据库 %1 的结构版本 %2 较旧，请先运行：vavavarori "
+                   "--database %1 init")
+                   .arg(where)
+                   .arg(stored);
+    else
+        err << QStringLiteral(
+                   "vavavarori: 数据库 %1 的结构版本 %2 比本程序的 %3 新，请使用新版本的程序")
+                   .arg(where)
+                   .arg(stored)
+                   .arg(current);
+    err << Qt::endl;
+    return false;
+}
+
 }  // namespace
 
 int runCommand(const CliOptions& options, QTextStream& out, QTextStream& err) {
@@ -150,17 +199,39 @@ int runCommand(const CliOptions& options, QTextStream& out, QTextStream& err) {
                 << Qt::endl;
             return 2;
         }
-        auto conn = Connection::open(url);
-        if (options.command == QLatin1String("init")) {
-            if (!options.args.isEmpty()) {
-                err << QStringLiteral("vavavarori: init 命令不带参数") << Qt::endl;
-                return 2;
+        if (options.command == QLatin1String("reminders")) {
+            // Only reads: an address that names no database is an error, not a new file.
+            const DbUrl where = DbUrl::parse(url);
+            if (where.kind == DbUrl::Kind::Sqlite && !where.isMemory() &&
+                !QFileInfo::exists(where.path)) {
+                err << QStringLiteral("vavavarori: 数据库文件不存在：%1").arg(where.path)
+                    << Qt::endl;
+                return 1;
             }
-            return runInit(*conn, options.adminPasswordFile, out, err);
-        }
-        if (options.command == QLatin1String("reminders"))
+            auto conn = Connection::open(where);
+            if (!schemaIsCurrent(*conn, err))
+                return 1;
             return runReminders(*conn, options.args, out, err);
-        return runDemo(*conn, options.args, out, err);
+        }
+        const bool init = options.command == QLatin1String("init");
+        if (init && !options.args.isEmpty()) {
+            err << QStringLiteral("vavavarori: init 命令不带参数") << Qt::endl;
+            return 2;
+        }
+        const int persons = init ? 0 : demoPersons(options.args, err);
+        if (persons < 0)
+            return 2;
+        // A password file that cannot serve is found out before anything is created.
+        QString error;
+        if (!options.adminPasswordFile.isEmpty() &&
+            !hostapp::Operators::passwordFileUsable(options.adminPasswordFile, error)) {
+            err << QStringLiteral("vavavarori: ") << error.simplified() << Qt::endl;
+            return 1;
+        }
+        auto conn = Connection::open(url);
+        if (init)
+            return runInit(*conn, options.adminPasswordFile, out, err);
+        return runDemo(*conn, persons, options.adminPasswordFile, out, err);
     } catch (const DbError& e) {
         err << QStringLiteral("vavavarori: ") << e.message().simplified() << Qt::endl;
         return 1;

@@ -39,6 +39,9 @@ public:
     }
 };
 
+// The furthest the start-up lists look ahead of their day.
+constexpr int kLookAheadDays = 7;
+
 bool knownOperator(Connection& conn, int id) {
     if (id == hostapp::Operators::kAdministratorId)
         return true;
@@ -74,6 +77,15 @@ int runReminders(Connection& conn, const QStringList& args, QTextStream& out, QT
                     << Qt::endl;
                 return 2;
             }
+            // The lists look a week ahead; every day they touch is a date the databases hold.
+            if (date.addDays(kLookAheadDays).year() > 9999) {
+                err << QStringLiteral("vavavarori: 日期超出范围：%1（应在 0001-01-01 至 %2 之间）")
+                           .arg(text, QDate(9999, 12, 31)
+                                          .addDays(-kLookAheadDays)
+                                          .toString(QStringLiteral("yyyy-MM-dd")))
+                    << Qt::endl;
+                return 2;
+            }
         } else if (a == QLatin1String("--operator") && hasValue) {
             const QString text = args.at(++i);
             static const QRegularExpression digits(QStringLiteral("^\\d{1,9}$"));
@@ -105,6 +117,9 @@ int runReminders(Connection& conn, const QStringList& args, QTextStream& out, QT
     env.unitName = [&org](const QString& code) { return org->GetUnitName(code); };
     reminders::TReminderQueries queries(env);
 
+    // Written out only once every list is whole: a failure prints nothing but its line.
+    QString result;
+    QTextStream text(&result);
     for (const reminders::ReminderInfo& info : reminders::reminderInfos()) {
         // A list the operator may not open is not his to see.
         if (!mayRunCommand(conn, operatorId, QString::fromLatin1(info.command)))
@@ -115,10 +130,12 @@ int runReminders(Connection& conn, const QStringList& args, QTextStream& out, QT
         std::stable_sort(rows.begin(), rows.end(), [](const QStringList& a, const QStringList& b) {
             return a.value(0).toLongLong() < b.value(0).toLongLong();
         });
-        out << QString::fromUtf8(info.caption) << '\n';
+        text << QString::fromUtf8(info.caption) << '\n';
         for (const QStringList& r : rows)
-            out << r.join(QLatin1Char('\t')) << '\n';
+            text << r.join(QLatin1Char('\t')) << '\n';
     }
+    text.flush();
+    out << result;
     out.flush();
     return 0;
 }

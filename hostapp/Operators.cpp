@@ -230,5 +230,13 @@ bool ensureAdministrator(Connection& conn, const QString& passwordFile, QString&
     return true;
 }
 
+bool passwordFileUsable(const QString& passwordFile, QString& error) {
+    error.clear();
+    const std::optional<QString> password = readPasswordFile(passwordFile, error);
+    if (password && password->isEmpty())
+        error = QStringLiteral("系统管理员密码不能为空");
+    return password && !password->isEmpty();
+}
+
 }  // namespace Operators
 }  // namespace vv::hostapp

@@ -74,6 +74,10 @@ void setupAdministrator(Connection& conn, const QString& password);
 // built-in password.
 bool ensureAdministrator(Connection& conn, const QString& passwordFile, QString& error,
                          const AdminPasswordPrompt& ask = {});
+// Whether a named password file can give the administrator's password (readable, with a
+// first line that is not empty); false with the reason otherwise. Run before anything is
+// created, so that a bad file leaves no half-made database behind.
+bool passwordFileUsable(const QString& passwordFile, QString& error);
 
 }  // namespace Operators
 }  // namespace vv::hostapp

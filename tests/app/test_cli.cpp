@@ -3,6 +3,8 @@
 #include "hostapp/Login.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace vv::app;
@@ -121,6 +123,118 @@ TEST(Cli, InitSetsTheAdministratorPasswordHeadless) {
     auto conn = vv::Connection::open(fromEnv);
     EXPECT_TRUE(
         vv::hostapp::authenticate(*conn, QStringLiteral("admin"), QStringLiteral("Env-pass-1")));
+}
+
+// A bad password file stops init and demo before a database exists; demo on a new database
+// sets the password as init does; the database and a new data folder are the owner's alone.
+TEST(Cli, NewDatabasesAreTheOwnersAndGetTheAdministrator) {
+    QTemporaryDir dir;
+    qunsetenv("VAVAVARORI_ADMIN_PASSWORD");
+    const QString db = dir.filePath(QStringLiteral("hr.db"));
+    const QString url = QStringLiteral("sqlite:") + db;
+    const QString missingFile = dir.filePath(QStringLiteral("no-such-file"));
+    QFile emptyFile(dir.filePath(QStringLiteral("empty")));
+    ASSERT_TRUE(emptyFile.open(QIODevice::WriteOnly));
+    emptyFile.close();
+    for (const QString& command : {QStringLiteral("init"), QStringLiteral("demo")}) {
+        for (const QString& file : {missingFile, dir.path(), emptyFile.fileName()}) {
+            QStringList args{QStringLiteral("--database"), url,
+                             QStringLiteral("--admin-password-file"), file, command};
+            if (command == QLatin1String("demo"))
+                args << QStringLiteral("--persons") << QStringLiteral("1");
+            const CliRun r = run(args);
+            EXPECT_EQ(r.code, 1) << command.toStdString() << " " << file.toStdString();
+            EXPECT_EQ(r.err.trimmed().count(QLatin1Char('\n')), 0) << r.err.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(db))
+                << command.toStdString() << " " << file.toStdString();
+        }
+    }
+
+    QFile password(dir.filePath(QStringLiteral("pw")));
+    ASSERT_TRUE(password.open(QIODevice::WriteOnly));
+    password.write("Demo-pass-1\n");
+    password.close();
+    const CliRun r =
+        run({QStringLiteral("--database"), url, QStringLiteral("--admin-password-file"),
+             password.fileName(), QStringLiteral("demo"), QStringLiteral("--persons"),
+             QStringLiteral("2")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    {
+        auto conn = vv::Connection::open(url);
+        EXPECT_TRUE(vv::hostapp::authenticate(*conn, QStringLiteral("admin"),
+                                              QStringLiteral("Demo-pass-1")));
+        // SQLite's write-ahead log takes the database file's mode.
+        EXPECT_TRUE(QFileInfo::exists(db + QStringLiteral("-wal")));
+        EXPECT_EQ(QFileInfo(db + QStringLiteral("-wal")).permissions() & 0x0077, 0);
+    }
+    EXPECT_EQ(QFileInfo(db).permissions(),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+
+    // The default database in a data folder that does not exist yet.
+    const QString data = dir.filePath(QStringLiteral("new/data"));
+    qputenv("VAVAVARORI_DATA_DIR", data.toLocal8Bit());
+    const CliRun init = run({QStringLiteral("init")});
+    qunsetenv("VAVAVARORI_DATA_DIR");
+    ASSERT_EQ(init.code, 0) << init.err.toStdString();
+    EXPECT_EQ(
+        QFileInfo(data).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                         QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+        QFile::Permissions());
+    EXPECT_EQ(QFileInfo(data + QStringLiteral("/vavavarori.db")).permissions() &
+                  (QFile::ReadGroup | QFile::ReadOther),
+              QFile::Permissions());
+}
+
+// A damaged file is reported as damaged, not as current: a table's tree (found only by a
+// check) and pages in the middle of the file.
+TEST(Cli, InitSaysWhenTheDatabaseIsDamaged) {
+    QTemporaryDir dir;
+    for (const bool tableTree : {true, false}) {
+        const QString db =
+            dir.filePath(tableTree ? QStringLiteral("a.db") : QStringLiteral("b.db"));
+        const QString url = QStringLiteral("sqlite:") + db;
+        ASSERT_EQ(run({QStringLiteral("--database"), url, QStringLiteral("init")}).code, 0);
+        qint64 offset = 0;
+        {
+            auto conn = vv::Connection::open(url);
+            const qint64 pageSize = conn->scalar(QStringLiteral("pragma page_size")).toLongLong();
+            const qint64 root =
+                conn->scalar(QStringLiteral("select rootpage from sqlite_master where name = "
+                                            "'DA_DATADICTIONARY'"))
+                    .toLongLong();
+            ASSERT_GT(root, 1);
+            offset = tableTree ? (root - 1) * pageSize : QFileInfo(db).size() / 2;
+        }
+        {
+            QFile f(db);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_GT(f.size(), 64 * 1024);
+            f.seek(offset);
+            f.write(QByteArray(tableTree ? 2048 : 16 * 1024, '\x5a'));
+        }
+        const CliRun r = run({QStringLiteral("--database"), url, QStringLiteral("init")});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("已损坏"))) << r.err.toStdString();
+        EXPECT_EQ(r.err.trimmed().count(QLatin1Char('\n')), 0) << r.err.toStdString();
+        EXPECT_FALSE(r.out.contains(QStringLiteral("当前结构版本"))) << r.out.toStdString();
+    }
+}
+
+// An address that cannot be used is shown without the password typed into it.
+TEST(Cli, MalformedAddressesAreNotEchoedWithTheirPassword) {
+    const QString urls[] = {
+        QStringLiteral("postgresql://hr:Pa55word@/personnel"),
+        QStringLiteral("postgresql://hr:Pa55word@db host/personnel"),
+        QStringLiteral("postgres://hr:Pa55word@dbhost:5432"),
+        QStringLiteral("postgresql://hr@dbhost/personnel?password=Pa55word"),
+        QStringLiteral("mysql://hr:Pa55word@dbhost/personnel"),
+        QStringLiteral("postgresql://hr:Pa55@word@dbhost/personnel"),
+    };
+    for (const QString& url : urls) {
+        const CliRun r = run({QStringLiteral("--database"), url, QStringLiteral("init")});
+        EXPECT_NE(r.code, 0) << url.toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("Pa55"))) << r.err.toStdString();
+    }
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include "db/Connection.h"
 #include "hostapp/Operators.h"
 #include "hostapp/Popedom.h"
+#include "schema/Schema.h"
 #include "schema/Setup.h"
 
 #include <gtest/gtest.h>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace vv::test {
@@ -165,6 +167,8 @@ TEST_P(RemindersCli, BadDatesAndOperatorsAreOneLineWithCodeTwo) {
         {QStringLiteral("--date"), QStringLiteral("2024-02-30")},
         {QStringLiteral("--date"), QStringLiteral("2024-2-3")},
         {QStringLiteral("--date"), QStringLiteral("tomorrow")},
+        {QStringLiteral("--date"), QStringLiteral("0000-12-31")},
+        {QStringLiteral("--date"), QStringLiteral("9999-12-31")},  // a week on is year 10000
         {QStringLiteral("--date")},
         {QStringLiteral("--operator"), QStringLiteral("x")},
         {QStringLiteral("--operator"), QStringLiteral("-1")},
@@ -207,6 +211,42 @@ TEST_P(RemindersCli, NoNotifyFilesDoNotApplyAndTodayIsTheDefault) {
         << today.out.toStdString();
     EXPECT_TRUE(today.out.contains(QStringLiteral("近期将要离职的人员\n2\t李四\t")))
         << today.out.toStdString();
+}
+
+// A list that fails part-way leaves standard output empty and says why in one line.
+TEST_P(RemindersCli, AFailureLeavesNoPartialReport) {
+    fixture();
+    // The probation list comes last and needs this column.
+    db().dialect().dropColumn(db(), QStringLiteral("jc_employee"), QStringLiteral("TRYDAYS"));
+    const CliRun r = run(url_, {QStringLiteral("--date"), QStringLiteral("2024-12-26")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    EXPECT_FALSE(r.err.trimmed().isEmpty());
+    EXPECT_EQ(r.err.trimmed().count(QLatin1Char('\n')), 0) << r.err.toStdString();
+}
+
+// The report reads: a database that is missing, never set up or of another schema version is
+// an error, and no file is created for it.
+TEST(RemindersCliDatabase, OnlyReadsADatabaseInitHasMadeCurrent) {
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("missing.db"));
+    const QString empty = dir.filePath(QStringLiteral("empty.db"));
+    const QString older = dir.filePath(QStringLiteral("older.db"));
+    const QString newer = dir.filePath(QStringLiteral("newer.db"));
+    Connection::open(QStringLiteral("sqlite:") + empty);
+    for (const QString& path : {older, newer}) {
+        auto c = Connection::open(QStringLiteral("sqlite:") + path);
+        initializeDatabase(*c);
+        c->exec(QStringLiteral("update SCHEMA_VERSION set VERSION = ?"),
+                {schema::currentVersion() + (path == older ? -1 : 1)});
+    }
+    for (const QString& path : {missing, empty, older, newer}) {
+        const CliRun r = run(QStringLiteral("sqlite:") + path, {});
+        EXPECT_EQ(r.code, 1) << path.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+        EXPECT_EQ(r.err.trimmed().count(QLatin1Char('\n')), 0) << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(missing));
 }
 
 VV_INSTANTIATE_BACKENDS(RemindersCli);
