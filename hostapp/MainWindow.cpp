@@ -7,6 +7,7 @@
 
 #include "db/Connection.h"
 #include "host/ActionList.h"
+#include "host/ToolWindows.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -78,6 +79,16 @@ void MainWindow::buildMenus() {
     QAction* exit = systemMenu_->addAction(QStringLiteral("退出(&X)"), this, &QWidget::close);
     exit->setObjectName(QStringLiteral("actExit"));
 
+    // Windows the module offers for the host's tools menu.
+    const QList<host::ToolWindow> tools = host::RegisteredToolWindows();
+    if (!tools.isEmpty()) {
+        QMenu* toolsMenu = menuBar()->addMenu(QStringLiteral("工具(&T)"));
+        toolsMenu->menuAction()->setObjectName(QStringLiteral("mnuTools"));
+        for (const host::ToolWindow& tool : tools)
+            toolsMenu->addAction(tool.caption, this,
+                                 [this, open = tool.open] { open(host_, this); });
+    }
+
     windowMenu_ = menuBar()->addMenu(QStringLiteral("窗口(&W)"));
     windowMenu_->addAction(QStringLiteral("平铺(&T)"), mdi_, &QMdiArea::tileSubWindows);
     windowMenu_->addAction(QStringLiteral("层叠(&C)"), mdi_, &QMdiArea::cascadeSubWindows);
@@ -130,9 +141,14 @@ QMenu* MainWindow::findMenu(const QStringList& path) const {
 QMenu* MainWindow::menuAt(const QStringList& path) {
     QMenu* menu = findMenu(path.mid(0, 1));
     if (!menu) {
-        // Module menus go between the System menu and the Window menu.
+        // Module menus go between the System menu and the Tools (or Window) menu.
         menu = new QMenu(path.first(), this);
-        menuBar()->insertMenu(windowMenu_->menuAction(), menu);
+        QAction* before = windowMenu_->menuAction();
+        for (QAction* a : menuBar()->actions()) {
+            if (a->objectName() == QLatin1String("mnuTools"))
+                before = a;
+        }
+        menuBar()->insertMenu(before, menu);
     }
     for (int i = 1; i < path.size(); ++i) {
         QMenu* sub = findMenu(path.mid(0, i + 1));

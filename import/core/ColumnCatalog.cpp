@@ -17,7 +17,8 @@ QString dictionaryGroupOf(const QString& editType) {
 
 ColumnCatalog::ColumnCatalog(Connection& conn, const QString& table) : conn_(conn) {
     QSqlQuery cols = conn.select(
-        QStringLiteral("select PBC_CNAM, PBC_EDIT, PBC_LABL from PBCATCOL where upper(PBC_TNAM) = ?"),
+        QStringLiteral(
+            "select PBC_CNAM, PBC_EDIT, PBC_LABL from PBCATCOL where upper(PBC_TNAM) = ?"),
         {table.trimmed().toUpper()});
     while (cols.next()) {
         const QString column = cols.value(0).toString().trimmed().toUpper();
@@ -28,9 +29,9 @@ ColumnCatalog::ColumnCatalog(Connection& conn, const QString& table) : conn_(con
         if (!style.isEmpty())
             columnStyles_.insert(column, style);
     }
-    QSqlQuery edt = conn.select(QStringLiteral(
-        "select PBE_NAME, PBE_EDIT, PBE_TYPE, PBE_SEQN from PBCATEDT "
-        "where PBE_TYPE = 87 or PBE_TYPE = 88 order by PBE_NAME, PBE_SEQN"));
+    QSqlQuery edt = conn.select(
+        QStringLiteral("select PBE_NAME, PBE_EDIT, PBE_TYPE, PBE_SEQN from PBCATEDT "
+                       "where PBE_TYPE = 87 or PBE_TYPE = 88 order by PBE_NAME, PBE_SEQN"));
     while (edt.next()) {
         Style& s = styles_[edt.value(0).toString().trimmed().toUpper()];
         s.type = edt.value(2).toInt();
@@ -69,15 +70,14 @@ QList<ValueMap::SystemValue> ColumnCatalog::systemValues(const QString& styleNam
     // Table at sequence 1, stored column at 2, display column at 3. The names come from the
     // catalogue, so they are resolved against the database's own catalogue before use.
     const QString table = Identifiers::realTable(conn_, s.values.value(1).trimmed());
-    const QString stored =
-        Identifiers::quotedColumn(conn_, table, s.values.value(2).trimmed());
-    const QString display =
-        Identifiers::quotedColumn(conn_, table, s.values.value(3).trimmed());
+    const QString stored = Identifiers::quotedColumn(conn_, table, s.values.value(2).trimmed());
+    const QString display = Identifiers::quotedColumn(conn_, table, s.values.value(3).trimmed());
     QString sql = QStringLiteral("select %1, %2 from %3")
                       .arg(display, stored, conn_.dialect().quoteIdentifier(table));
     QVariantList params;
     const QString group = dictionaryGroupOf(styleName);
-    if (!group.isEmpty() && table.compare(QLatin1String("DA_DATADICTIONARY"), Qt::CaseInsensitive) == 0) {
+    if (!group.isEmpty() &&
+        table.compare(QLatin1String("DA_DATADICTIONARY"), Qt::CaseInsensitive) == 0) {
         sql += QStringLiteral(" where CODE = ?");
         params << group;
     }

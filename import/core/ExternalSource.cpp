@@ -64,8 +64,8 @@ QStringList ExternalSource::distinctTexts(const QString& table, const QString& c
     const int a = columnIndex(table, column);
     const int b = columnIndex(table, assistant);
     if (a < 0 || b < 0)
-        throw DbError(QStringLiteral("导入表“%1”中没有列“%2”")
-                          .arg(table, a < 0 ? column : assistant));
+        throw DbError(
+            QStringLiteral("导入表“%1”中没有列“%2”").arg(table, a < 0 ? column : assistant));
     QStringList out;
     QSet<QString> seen;
     readRows(table, [&](const QVariantList& row) {

@@ -6,79 +6,76 @@ namespace vv::import {
 
 QString methodCaption(TImportMethord method) {
     switch (method) {
-    case ikDirect:
-    case ikDirectOrManual:
-        return QStringLiteral("直接导入");
-    case ikManual:
-        return QStringLiteral("手动对应数据");
-    case ikDataDictionary:
-        return QStringLiteral("数据字典对应");
-    case ikStringDate:
-        return QStringLiteral("日期转换");
-    case ikIgnore:
-        return QStringLiteral("不导入");
-    case ikAll:
-    case ikAllSelected:
-        break;
+        case ikDirect:
+        case ikDirectOrManual:
+            return QStringLiteral("直接导入");
+        case ikManual:
+            return QStringLiteral("手动对应数据");
+        case ikDataDictionary:
+            return QStringLiteral("数据字典对应");
+        case ikStringDate:
+            return QStringLiteral("日期转换");
+        case ikIgnore:
+            return QStringLiteral("不导入");
+        case ikAll:
+        case ikAllSelected:
+            break;
     }
     return {};
 }
 
 FieldClass classOfMetaType(int id) {
     switch (id) {
-    case QMetaType::QString:
-    case QMetaType::QChar:
-    case QMetaType::Char:
-    case QMetaType::UnknownType:
-        return FieldClass::Char;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::QByteArray:
-        return FieldClass::Number;
-    case QMetaType::QDate:
-    case QMetaType::QTime:
-    case QMetaType::QDateTime:
-        return FieldClass::Date;
-    default:
-        return FieldClass::Other;
+        case QMetaType::QString:
+        case QMetaType::QChar:
+        case QMetaType::Char:
+        case QMetaType::UnknownType:
+            return FieldClass::Char;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::QByteArray:
+            return FieldClass::Number;
+        case QMetaType::QDate:
+        case QMetaType::QTime:
+        case QMetaType::QDateTime:
+            return FieldClass::Date;
+        default:
+            return FieldClass::Other;
     }
 }
 
 FieldClass classOfColType(ColType type) {
     switch (type) {
-    case ColType::Text:
-    case ColType::Memo:
-        return FieldClass::Char;
-    case ColType::Integer:
-    case ColType::BigInt:
-    case ColType::Numeric:
-    case ColType::Double:
-    case ColType::Blob:
-        return FieldClass::Number;
-    case ColType::DateTime:
-        return FieldClass::Date;
+        case ColType::Text:
+        case ColType::Memo:
+            return FieldClass::Char;
+        case ColType::Integer:
+        case ColType::BigInt:
+        case ColType::Numeric:
+        case ColType::Double:
+        case ColType::Blob:
+            return FieldClass::Number;
+        case ColType::DateTime:
+            return FieldClass::Date;
     }
     return FieldClass::Other;
 }
 
 const QList<TargetTable>& targetTables() {
     static const QList<TargetTable> tables = {
-        {"JC_EMPLOYEE", "基本信息表"},
-        {"JC_EDUCATE", "学历信息表"},
-        {"JC_URGENCYLINKMAN", "联系人信息表"},
-        {"JC_PROFESSIONCOMPETENCE", "职称、职业/执业资格"},
-        {"XC_SALARYTIMECARD", "薪资考勤基本表"},
-        {"ZP_INVITEE", "应聘者信息"},
+        {"JC_EMPLOYEE", "基本信息表"},           {"JC_EDUCATE", "学历信息表"},
+        {"JC_URGENCYLINKMAN", "联系人信息表"},   {"JC_PROFESSIONCOMPETENCE", "职称、职业/执业资格"},
+        {"XC_SALARYTIMECARD", "薪资考勤基本表"}, {"ZP_INVITEE", "应聘者信息"},
         {"BX_VAVAVARORI", "参保人员基本信息库"},
     };
     return tables;

@@ -26,8 +26,8 @@ std::optional<IdentityFacts> readIdentityNumber(const QString& raw) {
         birthday = QDate(1900 + number.mid(6, 2).toInt(), number.mid(8, 2).toInt(),
                          number.mid(10, 2).toInt());
     else
-        birthday = QDate(number.mid(6, 4).toInt(), number.mid(10, 2).toInt(),
-                         number.mid(12, 2).toInt());
+        birthday =
+            QDate(number.mid(6, 4).toInt(), number.mid(10, 2).toInt(), number.mid(12, 2).toInt());
     if (birthday.isValid())
         facts.birthday = birthday;
     return facts;

@@ -29,38 +29,38 @@ QVariant coerce(const QVariant& v, FieldClass target) {
         return {};
     const int type = v.metaType().id();
     switch (target) {
-    case FieldClass::Number: {
-        if (classOfMetaType(type) == FieldClass::Number && type != QMetaType::QByteArray)
-            return v;
-        if (classOfMetaType(type) == FieldClass::Date)
-            return DateSerial::fromDateTime(DateSerial::parseDbValue(v));
-        bool ok = false;
-        const QString text = v.toString().trimmed();
-        const qlonglong n = text.toLongLong(&ok);
-        if (ok)
-            return n;
-        const double d = text.toDouble(&ok);
-        return ok && std::isfinite(d) ? QVariant(d) : QVariant();
-    }
-    case FieldClass::Date: {
-        if (type == QMetaType::QDate)
-            return v.toDate().startOfDay();
-        if (classOfMetaType(type) == FieldClass::Number)
-            return DateSerial::toDateTime(v.toDouble());
-        const QDateTime dt = DateSerial::parseDbValue(v);
-        return dt.isValid() ? QVariant(dt) : QVariant();
-    }
-    case FieldClass::Char:
-        if (type == QMetaType::QString)
-            return v;
-        if (type == QMetaType::Double) {
-            const double d = v.toDouble();
-            if (d == std::floor(d) && std::fabs(d) < 1e15)
-                return QString::number(static_cast<qlonglong>(d));
+        case FieldClass::Number: {
+            if (classOfMetaType(type) == FieldClass::Number && type != QMetaType::QByteArray)
+                return v;
+            if (classOfMetaType(type) == FieldClass::Date)
+                return DateSerial::fromDateTime(DateSerial::parseDbValue(v));
+            bool ok = false;
+            const QString text = v.toString().trimmed();
+            const qlonglong n = text.toLongLong(&ok);
+            if (ok)
+                return n;
+            const double d = text.toDouble(&ok);
+            return ok && std::isfinite(d) ? QVariant(d) : QVariant();
         }
-        return v.toString();
-    case FieldClass::Other:
-        break;
+        case FieldClass::Date: {
+            if (type == QMetaType::QDate)
+                return v.toDate().startOfDay();
+            if (classOfMetaType(type) == FieldClass::Number)
+                return DateSerial::toDateTime(v.toDouble());
+            const QDateTime dt = DateSerial::parseDbValue(v);
+            return dt.isValid() ? QVariant(dt) : QVariant();
+        }
+        case FieldClass::Char:
+            if (type == QMetaType::QString)
+                return v;
+            if (type == QMetaType::Double) {
+                const double d = v.toDouble();
+                if (d == std::floor(d) && std::fabs(d) < 1e15)
+                    return QString::number(static_cast<qlonglong>(d));
+            }
+            return v.toString();
+        case FieldClass::Other:
+            break;
     }
     return v;
 }
@@ -238,8 +238,8 @@ QString PersonsImport::summary() {
     QStringList lines;
     lines << QStringLiteral("共导入%1列，%2条记录").arg(imported.size()).arg(records);
     if (!options_.updateExisting) {
-        lines << QStringLiteral("追加记录方式导入到本系统表") + targetCaption(options_.targetTable) +
-                     QStringLiteral("中");
+        lines << QStringLiteral("追加记录方式导入到本系统表") +
+                     targetCaption(options_.targetTable) + QStringLiteral("中");
     } else {
         QString keyCaption = options_.systemKey;
         for (const SystemKey& k : systemKeys()) {
@@ -249,9 +249,9 @@ QString PersonsImport::summary() {
         lines << QStringLiteral("根据导入表【") + options_.sourceTable + QStringLiteral("】中【") +
                      options_.sourceKey + QStringLiteral("】列对应到本系统表【") + keyCaption +
                      QStringLiteral("】列进行更新导入，未对应的记录采用追加记录方式导入");
-        lines << QStringLiteral("    采用%1 ").arg(options_.supplementOnly
-                                                     ? QStringLiteral("仅补充本系统缺失的数据")
-                                                     : QStringLiteral("完全更新"));
+        lines << QStringLiteral("    采用%1 ")
+                     .arg(options_.supplementOnly ? QStringLiteral("仅补充本系统缺失的数据")
+                                                  : QStringLiteral("完全更新"));
     }
     lines << QStringLiteral("    如果导入数据中没有给出人员状态则按 %1 状态导入")
                  .arg(options_.defaultStateName);
@@ -283,23 +283,23 @@ QVariant PersonsImport::convert(const MappingRow& row, const QVariant& value) {
     if (isNull(value))
         return {};
     switch (row.ImportMethord) {
-    case ikDirect:
-    case ikDirectOrManual:
-        return value;
-    case ikManual: {
-        const auto it = valueMaps_.find(row.FieldCode.toUpper());
-        return it == valueMaps_.end() ? QVariant() : it->second.storedFor(value.toString());
-    }
-    case ikDataDictionary:
-        return dictionaryId(dictionaryGroupOf(row.EditType), value.toString().trimmed());
-    case ikStringDate: {
-        if (classOfMetaType(value.metaType().id()) == FieldClass::Date)
+        case ikDirect:
+        case ikDirectOrManual:
             return value;
-        const auto date = GetDateTimeByString(options_.dateFormat, value.toString());
-        return date ? QVariant(date->startOfDay()) : QVariant();
-    }
-    default:
-        return {};
+        case ikManual: {
+            const auto it = valueMaps_.find(row.FieldCode.toUpper());
+            return it == valueMaps_.end() ? QVariant() : it->second.storedFor(value.toString());
+        }
+        case ikDataDictionary:
+            return dictionaryId(dictionaryGroupOf(row.EditType), value.toString().trimmed());
+        case ikStringDate: {
+            if (classOfMetaType(value.metaType().id()) == FieldClass::Date)
+                return value;
+            const auto date = GetDateTimeByString(options_.dateFormat, value.toString());
+            return date ? QVariant(date->startOfDay()) : QVariant();
+        }
+        default:
+            return {};
     }
 }
 
@@ -338,9 +338,9 @@ void PersonsImport::prepare(Plan& plan) {
 
     if (isPersonRelated(plan.table) && !options_.systemKey.isEmpty()) {
         const TargetTableInfo employee(system_, kEmployee);
-        QSqlQuery q = system_.select(QStringLiteral("select EMPID, %1 from %2")
-                                         .arg(employee.quoted(options_.systemKey),
-                                              employee.quotedName()));
+        QSqlQuery q =
+            system_.select(QStringLiteral("select EMPID, %1 from %2")
+                               .arg(employee.quoted(options_.systemKey), employee.quotedName()));
         while (q.next()) {
             const QString key = q.value(1).toString().trimmed();
             if (!q.value(1).isNull() && !plan.persons.contains(key))
@@ -350,7 +350,8 @@ void PersonsImport::prepare(Plan& plan) {
     if (plan.table == kEmployee || plan.table == QLatin1String("ZP_INVITEE")) {
         if (plan.table == kEmployee) {
             plan.defaults.defaultState = options_.defaultState;
-            plan.property = std::make_unique<TargetTableInfo>(system_, QStringLiteral("JC_PROPERTY"));
+            plan.property =
+                std::make_unique<TargetTableInfo>(system_, QStringLiteral("JC_PROPERTY"));
         }
         plan.defaults.identityCardType = system_.scalar(
             QStringLiteral("select ID from DA_DATADICTIONARY where CODE = 'CG' and NAME = ?"),
@@ -394,8 +395,8 @@ void PersonsImport::importRow(Plan& plan, const QVariantList& row, ImportResult&
             else
                 param = key.toString();
             if (usable) {
-                std::vector<TargetRow> found = TargetRow::select(system_, *plan.target, kEmpId,
-                                                           {options_.systemKey}, {param});
+                std::vector<TargetRow> found =
+                    TargetRow::select(system_, *plan.target, kEmpId, {options_.systemKey}, {param});
                 // Only a single match is updated; a key found twice is no key.
                 if (found.size() == 1) {
                     TargetRow& person = found.front();
@@ -416,7 +417,8 @@ void PersonsImport::importRow(Plan& plan, const QVariantList& row, ImportResult&
         person.post();
         TargetRow property(system_, *plan.property, kEmpId);
         property.set(kEmpId, person.value(kEmpId));
-        for (const char* column : {"ISEXPERT", "ISMENTOR", "ISABILITY", "ISVENTURECAPITAL", "ISTRAIN"})
+        for (const char* column :
+             {"ISEXPERT", "ISMENTOR", "ISABILITY", "ISVENTURECAPITAL", "ISTRAIN"})
             property.set(QLatin1String(column), QStringLiteral("否"));
         property.set(QStringLiteral("ISININSTITUTE"), QStringLiteral("是"));
         property.post();
@@ -439,8 +441,8 @@ void PersonsImport::importRow(Plan& plan, const QVariantList& row, ImportResult&
     }
 
     // The remaining tables belong to a person found by the key.
-    const auto person = isNull(key) ? plan.persons.constEnd()
-                                    : plan.persons.constFind(key.toString().trimmed());
+    const auto person =
+        isNull(key) ? plan.persons.constEnd() : plan.persons.constFind(key.toString().trimmed());
     if (person == plan.persons.constEnd()) {
         ++result.skipped;
         return;

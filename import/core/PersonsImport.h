@@ -26,15 +26,15 @@ struct ImportOptions {
     QString targetTable = QStringLiteral("JC_EMPLOYEE");
     QString systemKey = QStringLiteral("IDENTIFYNUM");  // empty: none
     QString sourceTable;
-    QString sourceKey;                 // the source column that identifies a person
-    bool updateExisting = false;       // "更新存在的数据"; otherwise "追加记录"
-    bool supplementOnly = false;       // "仅补充本系统缺失的数据"; otherwise "完全更新"
+    QString sourceKey;            // the source column that identifies a person
+    bool updateExisting = false;  // "更新存在的数据"; otherwise "追加记录"
+    bool supplementOnly = false;  // "仅补充本系统缺失的数据"; otherwise "完全更新"
     int defaultState = 2;
     QString defaultStateName;
     QString dateFormat = QStringLiteral("YYYY-MM-DD");
-    int insuranceType = 0;             // BX_VAVAVARORI only
+    int insuranceType = 0;  // BX_VAVAVARORI only
     int operatorId = 0;
-    QDate operationDate;               // the server's date when the import was set up
+    QDate operationDate;  // the server's date when the import was set up
 };
 
 struct ImportResult {
@@ -93,6 +93,8 @@ public:
     QString checkKeyClasses();
     // The text page 4 shows before the import.
     QString summary();
+    // The caption of a target column (the column name when the catalogue has none).
+    QString targetColumnCaption(const QString& column);
     // Target columns and their captions (for choosing the mapped column).
     QList<QPair<QString, QString>> targetColumns();
 
@@ -110,7 +112,6 @@ private:
     void importRow(Plan& plan, const QVariantList& row, ImportResult& result);
     void fill(Plan& plan, class TargetRow& target, const QVariantList& row);
     QVariant dictionaryId(const QString& group, const QString& code);
-    QString targetColumnCaption(const QString& column);
 
     Connection& system_;
     ExternalSource& source_;

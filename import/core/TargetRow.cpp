@@ -33,8 +33,8 @@ TargetRow::TargetRow(Connection& conn, const TargetTableInfo& table, QString key
     : conn_(&conn), table_(&table), key_(keyColumn.toUpper()) {}
 
 std::vector<TargetRow> TargetRow::select(Connection& conn, const TargetTableInfo& table,
-                                   const QString& keyColumn, const QStringList& whereColumns,
-                                   const QVariantList& whereValues, int limit) {
+                                         const QString& keyColumn, const QStringList& whereColumns,
+                                         const QVariantList& whereValues, int limit) {
     QStringList conditions;
     for (const QString& c : whereColumns)
         conditions << table.quoted(c) + QStringLiteral(" = ?");
@@ -82,9 +82,9 @@ void TargetRow::post() {
             params << v;
         }
         conn_->exec(QStringLiteral("insert into %1 (%2) values (%3)")
-                       .arg(table_->quotedName(), cols.join(QLatin1String(", ")),
-                            marks.join(QLatin1String(", "))),
-                   params);
+                        .arg(table_->quotedName(), cols.join(QLatin1String(", ")),
+                             marks.join(QLatin1String(", "))),
+                    params);
         isNew_ = false;
     } else {
         if (dirty_.isEmpty())
@@ -94,10 +94,10 @@ void TargetRow::post() {
             params << values_.value(c);
         }
         params << originalKey_;
-        const int n = conn_->exec(QStringLiteral("update %1 set %2 where %3 = ?")
-                                     .arg(table_->quotedName(), cols.join(QLatin1String(", ")),
-                                          table_->quoted(key_)),
-                                 params);
+        const int n = conn_->exec(
+            QStringLiteral("update %1 set %2 where %3 = ?")
+                .arg(table_->quotedName(), cols.join(QLatin1String(", ")), table_->quoted(key_)),
+            params);
         if (n != 1)
             throw DbError(QStringLiteral("记录已被其他用户修改或删除"));
     }

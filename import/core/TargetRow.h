@@ -44,8 +44,8 @@ public:
     TargetRow(Connection& conn, const TargetTableInfo& table, QString keyColumn);
     // The rows matching `column = value`; at most `limit` of them.
     static std::vector<TargetRow> select(Connection& conn, const TargetTableInfo& table,
-                                   const QString& keyColumn, const QStringList& whereColumns,
-                                   const QVariantList& whereValues, int limit = 2);
+                                         const QString& keyColumn, const QStringList& whereColumns,
+                                         const QVariantList& whereValues, int limit = 2);
 
     bool isNew() const { return isNew_; }
     bool isNull(const QString& column) const;

@@ -124,23 +124,23 @@ void ValueMap::containment() {
 
 void ValueMap::runLevel(int level) {
     switch (level) {
-    case 1:
-        lookupDisplay(false);
-        if (unmappedCount() > 0)
+        case 1:
+            lookupDisplay(false);
+            if (unmappedCount() > 0)
+                lookupDisplay(true);
+            break;
+        case 2:
+            lookupDisplay(false);
             lookupDisplay(true);
-        break;
-    case 2:
-        lookupDisplay(false);
-        lookupDisplay(true);
-        lookupStoredReverse();
-        break;
-    case 3:
-        containment();
-        lookupDisplay(false);
-        lookupStoredReverse();
-        break;
-    default:
-        break;
+            lookupStoredReverse();
+            break;
+        case 3:
+            containment();
+            lookupDisplay(false);
+            lookupStoredReverse();
+            break;
+        default:
+            break;
     }
 }
 

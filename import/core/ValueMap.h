@@ -24,7 +24,8 @@ public:
     };
 
     ValueMap() = default;
-    ValueMap(QString column, QString editType) : column_(std::move(column)), editType_(std::move(editType)) {}
+    ValueMap(QString column, QString editType)
+        : column_(std::move(column)), editType_(std::move(editType)) {}
 
     const QString& column() const { return column_; }
     const QString& editType() const { return editType_; }

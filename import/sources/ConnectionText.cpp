@@ -65,8 +65,9 @@ void parseServer(const QString& text, const char* scheme, int defaultPort, Sourc
     if (!u.isValid() || u.host().isEmpty())
         throw DbError(QStringLiteral("无效的数据库地址：%1").arg(text));
     if (!u.password().isEmpty())
-        throw DbError(QStringLiteral("连接文本中不能包含密码；密码在连接时输入，或来自环境变量、"
-                                     "密码文件或 ODBC 配置"));
+        throw DbError(
+            QStringLiteral("连接文本中不能包含密码；密码在连接时输入，或来自环境变量、"
+                           "密码文件或 ODBC 配置"));
     spec.user = u.userName();
     spec.host = u.host();
     spec.port = u.port(defaultPort);
@@ -139,9 +140,10 @@ QString translateOleDbText(const QString& text) {
         }
         return QStringLiteral("odbc:") + withoutPassword(odbc);
     }
-    throw DbError(QStringLiteral("不支持的数据源提供程序“%1”；请改用 SQLite、PostgreSQL、MySQL、ODBC "
-                                 "或文件数据源")
-                      .arg(provider.isEmpty() ? text.left(40) : provider));
+    throw DbError(
+        QStringLiteral("不支持的数据源提供程序“%1”；请改用 SQLite、PostgreSQL、MySQL、ODBC "
+                       "或文件数据源")
+            .arg(provider.isEmpty() ? text.left(40) : provider));
 }
 
 SourceSpec SourceSpec::parse(const QString& raw) {
@@ -197,8 +199,9 @@ SourceSpec SourceSpec::parse(const QString& raw) {
         if (spec.path.isEmpty())
             throw DbError(QStringLiteral("数据源缺少文件名：%1").arg(text));
         if (spec.fileType().isEmpty())
-            throw DbError(QStringLiteral("不支持的文件类型：%1（可用 .csv、.txt、.xlsx、.xls、.dbf）")
-                              .arg(QFileInfo(spec.path).fileName()));
+            throw DbError(
+                QStringLiteral("不支持的文件类型：%1（可用 .csv、.txt、.xlsx、.xls、.dbf）")
+                    .arg(QFileInfo(spec.path).fileName()));
         const QString enc = spec.options.value(QStringLiteral("encoding")).toLower();
         if (!enc.isEmpty() && enc != QLatin1String("utf-8") && enc != QLatin1String("utf8") &&
             enc != QLatin1String("gbk") && enc != QLatin1String("gb2312") &&
@@ -227,24 +230,24 @@ QString SourceSpec::toString() const {
         return s + host + QLatin1Char(':') + QString::number(port) + QLatin1Char('/') + database;
     };
     switch (kind) {
-    case Kind::Sqlite:
-        return QStringLiteral("sqlite:") + path;
-    case Kind::Postgres:
-        return server("postgresql");
-    case Kind::MySql:
-        return server("mysql");
-    case Kind::Odbc:
-        return QStringLiteral("odbc:") + withoutPassword(odbc);
-    case Kind::File: {
-        QString s = QStringLiteral("file:") + path;
-        if (!options.isEmpty()) {
-            QUrlQuery query;
-            for (auto it = options.cbegin(); it != options.cend(); ++it)
-                query.addQueryItem(it.key(), it.value());
-            s += QLatin1Char('?') + query.toString(QUrl::FullyEncoded);
+        case Kind::Sqlite:
+            return QStringLiteral("sqlite:") + path;
+        case Kind::Postgres:
+            return server("postgresql");
+        case Kind::MySql:
+            return server("mysql");
+        case Kind::Odbc:
+            return QStringLiteral("odbc:") + withoutPassword(odbc);
+        case Kind::File: {
+            QString s = QStringLiteral("file:") + path;
+            if (!options.isEmpty()) {
+                QUrlQuery query;
+                for (auto it = options.cbegin(); it != options.cend(); ++it)
+                    query.addQueryItem(it.key(), it.value());
+                s += QLatin1Char('?') + query.toString(QUrl::FullyEncoded);
+            }
+            return s;
         }
-        return s;
-    }
     }
     return {};
 }

@@ -21,12 +21,12 @@ namespace vv::import {
 struct SourceSpec {
     enum class Kind { Sqlite, Postgres, MySql, Odbc, File };
     Kind kind = Kind::File;
-    QString path;      // Sqlite and File
-    QString user;      // servers
+    QString path;  // Sqlite and File
+    QString user;  // servers
     QString host;
     int port = 0;
     QString database;
-    QString odbc;      // the ODBC connection string as given (may hold PWD)
+    QString odbc;                    // the ODBC connection string as given (may hold PWD)
     QMap<QString, QString> options;  // File: encoding, delimiter, header (lower-case keys)
 
     // Throws DbError with one sentence for a text it cannot read or a provider it refuses.

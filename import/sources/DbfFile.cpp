@@ -5,9 +5,9 @@
 #include "db/DbError.h"
 #include "util/Text.h"
 
+#include <shapefil.h>
 #include <QDate>
 #include <QFileInfo>
-#include <shapefil.h>
 
 namespace vv::import::detail {
 
@@ -69,7 +69,8 @@ MemorySource::Table readDbf(const QString& path, const QMap<QString, QString>& o
             if (t.isEmpty()) {
                 row << QVariant();
             } else if (table.columns.at(i).fieldClass == FieldClass::Number) {
-                row << (types.at(i) == FTInteger ? QVariant(t.toLongLong()) : QVariant(t.toDouble()));
+                row << (types.at(i) == FTInteger ? QVariant(t.toLongLong())
+                                                 : QVariant(t.toDouble()));
             } else if (table.columns.at(i).fieldClass == FieldClass::Date) {
                 const QDate d = QDate::fromString(t, QStringLiteral("yyyyMMdd"));
                 row << (d.isValid() ? QVariant(d) : QVariant());

@@ -5,9 +5,9 @@
 #include "db/DbError.h"
 #include "util/Text.h"
 
+#include <csv.h>
 #include <QFile>
 #include <QFileInfo>
-#include <csv.h>
 
 namespace vv::import::detail {
 
@@ -24,7 +24,8 @@ void onField(void* data, size_t len, void* out) {
     if (!data || len == 0)
         c->current.append(QVariant());
     else
-        c->current.append(QString::fromUtf8(static_cast<const char*>(data), static_cast<qsizetype>(len)));
+        c->current.append(
+            QString::fromUtf8(static_cast<const char*>(data), static_cast<qsizetype>(len)));
 }
 
 void onRow(int, void* out) {
@@ -67,9 +68,11 @@ MemorySource::Table readDelimited(const QString& path, const QMap<QString, QStri
     csv_parser parser;
     if (csv_init(&parser, CSV_APPEND_NULL | CSV_EMPTY_IS_NULL) != 0)
         throw DbError(QStringLiteral("无法初始化文本文件读取"));
-    csv_set_delim(&parser, static_cast<unsigned char>(delimiterOf(options.value(QStringLiteral("delimiter")))));
+    csv_set_delim(&parser, static_cast<unsigned char>(
+                               delimiterOf(options.value(QStringLiteral("delimiter")))));
     Collector c;
-    const size_t done = csv_parse(&parser, bytes.constData(), static_cast<size_t>(bytes.size()), onField, onRow, &c);
+    const size_t done = csv_parse(&parser, bytes.constData(), static_cast<size_t>(bytes.size()),
+                                  onField, onRow, &c);
     const bool failed = done != static_cast<size_t>(bytes.size());
     const QString error = failed ? QString::fromUtf8(csv_strerror(csv_error(&parser))) : QString();
     csv_fini(&parser, onField, onRow, &c);

@@ -115,7 +115,8 @@ std::unique_ptr<MemorySource> readFileSource(const SourceSpec& spec) {
     const bool useHeader = header.isEmpty() || header == QLatin1String("yes") ||
                            header == QLatin1String("1") || header == QLatin1String("true");
     QMap<QString, QString> options = spec.options;
-    options.insert(QStringLiteral("header"), useHeader ? QStringLiteral("yes") : QStringLiteral("no"));
+    options.insert(QStringLiteral("header"),
+                   useHeader ? QStringLiteral("yes") : QStringLiteral("no"));
     auto source = std::make_unique<MemorySource>(spec.toString());
     const QString type = spec.fileType();
     if (type == QLatin1String("csv")) {

@@ -27,16 +27,16 @@ QString errorText(const QSqlError& e) {
 
 QString SqlSource::driverName(SourceSpec::Kind kind) {
     switch (kind) {
-    case SourceSpec::Kind::Sqlite:
-        return QStringLiteral("QSQLITE");
-    case SourceSpec::Kind::Postgres:
-        return QStringLiteral("QPSQL");
-    case SourceSpec::Kind::MySql:
-        return QStringLiteral("QMYSQL");
-    case SourceSpec::Kind::Odbc:
-        return QStringLiteral("QODBC");
-    case SourceSpec::Kind::File:
-        break;
+        case SourceSpec::Kind::Sqlite:
+            return QStringLiteral("QSQLITE");
+        case SourceSpec::Kind::Postgres:
+            return QStringLiteral("QPSQL");
+        case SourceSpec::Kind::MySql:
+            return QStringLiteral("QMYSQL");
+        case SourceSpec::Kind::Odbc:
+            return QStringLiteral("QODBC");
+        case SourceSpec::Kind::File:
+            break;
     }
     return {};
 }
@@ -50,40 +50,42 @@ SqlSource::SqlSource(const SourceSpec& spec, const QString& password) : spec_(sp
     name_ = QStringLiteral("vv_import_source_%1").arg(static_cast<quint64>(++g_serial));
     QSqlDatabase d = QSqlDatabase::addDatabase(driver, name_);
     switch (spec.kind) {
-    case SourceSpec::Kind::Sqlite:
-        // Another program's file: never created, never changed.
-        if (!QFileInfo(spec.path).isFile()) {
-            d = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name_);
-            throw DbError(QStringLiteral("找不到数据库文件：%1").arg(spec.path));
+        case SourceSpec::Kind::Sqlite:
+            // Another program's file: never created, never changed.
+            if (!QFileInfo(spec.path).isFile()) {
+                d = QSqlDatabase();
+                QSqlDatabase::removeDatabase(name_);
+                throw DbError(QStringLiteral("找不到数据库文件：%1").arg(spec.path));
+            }
+            d.setDatabaseName(spec.path);
+            d.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            break;
+        case SourceSpec::Kind::Postgres:
+        case SourceSpec::Kind::MySql:
+            d.setHostName(spec.host);
+            d.setPort(spec.port);
+            d.setUserName(spec.user);
+            d.setDatabaseName(spec.database);
+            if (!password.isEmpty())
+                d.setPassword(password);
+            if (spec.kind == SourceSpec::Kind::Postgres)
+                d.setConnectOptions(
+                    QStringLiteral("connect_timeout=10;application_name=vavavarori"));
+            else  // the [client] group of the user's option file may hold the password
+                d.setConnectOptions(
+                    QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10;"
+                                   "MYSQL_READ_DEFAULT_GROUP=client"));
+            break;
+        case SourceSpec::Kind::Odbc: {
+            QString odbc = spec.odbc;
+            if (!password.isEmpty())
+                odbc += QStringLiteral(";PWD={%1}")
+                            .arg(QString(password).replace(QLatin1Char('}'), QLatin1String("}}")));
+            d.setDatabaseName(odbc);
+            break;
         }
-        d.setDatabaseName(spec.path);
-        d.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        break;
-    case SourceSpec::Kind::Postgres:
-    case SourceSpec::Kind::MySql:
-        d.setHostName(spec.host);
-        d.setPort(spec.port);
-        d.setUserName(spec.user);
-        d.setDatabaseName(spec.database);
-        if (!password.isEmpty())
-            d.setPassword(password);
-        if (spec.kind == SourceSpec::Kind::Postgres)
-            d.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=vavavarori"));
-        else  // the [client] group of the user's option file may hold the password
-            d.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10;"
-                                               "MYSQL_READ_DEFAULT_GROUP=client"));
-        break;
-    case SourceSpec::Kind::Odbc: {
-        QString odbc = spec.odbc;
-        if (!password.isEmpty())
-            odbc += QStringLiteral(";PWD={%1}").arg(QString(password).replace(
-                QLatin1Char('}'), QLatin1String("}}")));
-        d.setDatabaseName(odbc);
-        break;
-    }
-    case SourceSpec::Kind::File:
-        break;
+        case SourceSpec::Kind::File:
+            break;
     }
     if (!d.open()) {
         const QString text = errorText(d.lastError());
@@ -162,7 +164,8 @@ void SqlSource::readRows(const QString& table,
     QSqlQuery q(db());
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("select * from %1").arg(quotedTable(table))))
-        throw DbError(QStringLiteral("无法读取导入表“%1”：%2").arg(table, errorText(q.lastError())));
+        throw DbError(
+            QStringLiteral("无法读取导入表“%1”：%2").arg(table, errorText(q.lastError())));
     const int n = q.record().count();
     QVariantList values;
     while (q.next()) {
@@ -173,13 +176,15 @@ void SqlSource::readRows(const QString& table,
             return;
     }
     if (q.lastError().isValid())
-        throw DbError(QStringLiteral("读取导入表“%1”时出错：%2").arg(table, errorText(q.lastError())));
+        throw DbError(
+            QStringLiteral("读取导入表“%1”时出错：%2").arg(table, errorText(q.lastError())));
 }
 
 int SqlSource::rowCount(const QString& table) {
     QSqlQuery q(db());
     if (!q.exec(QStringLiteral("select count(*) from %1").arg(quotedTable(table))) || !q.next())
-        throw DbError(QStringLiteral("无法读取导入表“%1”：%2").arg(table, errorText(q.lastError())));
+        throw DbError(
+            QStringLiteral("无法读取导入表“%1”：%2").arg(table, errorText(q.lastError())));
     return q.value(0).toInt();
 }
 
@@ -195,8 +200,10 @@ QStringList SqlSource::distinctTexts(const QString& table, const QString& column
     const QString quoted = db().driver()->escapeIdentifier(real, QSqlDriver::FieldName);
     QSqlQuery q(db());
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("select distinct %1 from %2 order by %1").arg(quoted, quotedTable(table))))
-        throw DbError(QStringLiteral("无法读取导入表“%1”：%2").arg(table, errorText(q.lastError())));
+    if (!q.exec(QStringLiteral("select distinct %1 from %2 order by %1")
+                    .arg(quoted, quotedTable(table))))
+        throw DbError(
+            QStringLiteral("无法读取导入表“%1”：%2").arg(table, errorText(q.lastError())));
     QStringList out;
     while (q.next()) {
         if (!q.value(0).isNull())

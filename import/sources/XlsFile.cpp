@@ -4,8 +4,8 @@
 
 #include "db/DbError.h"
 
-#include <QDateTime>
 #include <freexl.h>
+#include <QDateTime>
 
 namespace vv::import::detail {
 
@@ -41,29 +41,30 @@ QList<MemorySource::Table> readXls(const QString& path, bool header) {
                 }
                 QVariant v;
                 switch (cell.type) {
-                case FREEXL_CELL_INT:
-                    v = static_cast<double>(cell.value.int_value);
-                    break;
-                case FREEXL_CELL_DOUBLE:
-                    v = cell.value.double_value;
-                    break;
-                case FREEXL_CELL_TEXT:
-                case FREEXL_CELL_SST_TEXT:
-                case FREEXL_CELL_TIME: {
-                    const QString t = QString::fromUtf8(cell.value.text_value);
-                    if (!t.isEmpty())
-                        v = t;
-                    break;
-                }
-                case FREEXL_CELL_DATE:
-                    v = QDate::fromString(QString::fromUtf8(cell.value.text_value), Qt::ISODate);
-                    break;
-                case FREEXL_CELL_DATETIME:
-                    v = QDateTime::fromString(QString::fromUtf8(cell.value.text_value),
-                                              QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-                    break;
-                default:
-                    break;
+                    case FREEXL_CELL_INT:
+                        v = static_cast<double>(cell.value.int_value);
+                        break;
+                    case FREEXL_CELL_DOUBLE:
+                        v = cell.value.double_value;
+                        break;
+                    case FREEXL_CELL_TEXT:
+                    case FREEXL_CELL_SST_TEXT:
+                    case FREEXL_CELL_TIME: {
+                        const QString t = QString::fromUtf8(cell.value.text_value);
+                        if (!t.isEmpty())
+                            v = t;
+                        break;
+                    }
+                    case FREEXL_CELL_DATE:
+                        v = QDate::fromString(QString::fromUtf8(cell.value.text_value),
+                                              Qt::ISODate);
+                        break;
+                    case FREEXL_CELL_DATETIME:
+                        v = QDateTime::fromString(QString::fromUtf8(cell.value.text_value),
+                                                  QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                        break;
+                    default:
+                        break;
                 }
                 row.append(v);
             }

@@ -5,12 +5,12 @@
 #include "db/DbError.h"
 #include "util/DateSerial.h"
 
-#include <QHash>
-#include <QSet>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
-#include <memory>
 #include <zip.h>
+#include <QHash>
+#include <QSet>
+#include <memory>
 
 namespace vv::import::detail {
 
@@ -156,7 +156,8 @@ QString resolveTarget(const QString& target) {
 
 QList<MemorySource::Table> readXlsx(const QString& path, bool header) {
     int error = 0;
-    std::unique_ptr<zip_t, ZipCloser> zip(zip_open(path.toLocal8Bit().constData(), ZIP_RDONLY, &error));
+    std::unique_ptr<zip_t, ZipCloser> zip(
+        zip_open(path.toLocal8Bit().constData(), ZIP_RDONLY, &error));
     if (!zip)
         throw DbError(QStringLiteral("无法打开工作簿（不是有效的 xlsx 文件）：%1").arg(path));
 
@@ -164,7 +165,8 @@ QList<MemorySource::Table> readXlsx(const QString& path, bool header) {
     if (const QByteArray data = readPart(zip.get(), QStringLiteral("xl/sharedStrings.xml"), false);
         !data.isEmpty()) {
         const Doc doc = parse(data, QStringLiteral("sharedStrings.xml"));
-        eachChild(xmlDocGetRootElement(doc.get()), "si", [&](xmlNode* si) { shared << richText(si); });
+        eachChild(xmlDocGetRootElement(doc.get()), "si",
+                  [&](xmlNode* si) { shared << richText(si); });
     }
 
     QList<bool> dateStyles;  // by cell style index
@@ -184,8 +186,9 @@ QList<MemorySource::Table> readXlsx(const QString& path, bool header) {
 
     QHash<QString, QString> targets;  // relationship id -> part
     {
-        const Doc doc = parse(readPart(zip.get(), QStringLiteral("xl/_rels/workbook.xml.rels"), true),
-                              QStringLiteral("workbook.xml.rels"));
+        const Doc doc =
+            parse(readPart(zip.get(), QStringLiteral("xl/_rels/workbook.xml.rels"), true),
+                  QStringLiteral("workbook.xml.rels"));
         eachChild(xmlDocGetRootElement(doc.get()), "Relationship", [&](xmlNode* r) {
             targets.insert(attr(r, "Id"), resolveTarget(attr(r, "Target")));
         });
@@ -207,8 +210,8 @@ QList<MemorySource::Table> readXlsx(const QString& path, bool header) {
         QList<QVariantList> rows;
         int width = 0;
         eachChild(child(xmlDocGetRootElement(doc.get()), "sheetData"), "row", [&](xmlNode* r) {
-            const int index = attr(r, "r").isEmpty() ? static_cast<int>(rows.size())
-                                                     : attr(r, "r").toInt() - 1;
+            const int index =
+                attr(r, "r").isEmpty() ? static_cast<int>(rows.size()) : attr(r, "r").toInt() - 1;
             if (index < 0 || index > 1048576)
                 return;
             while (rows.size() <= index)

@@ -86,8 +86,8 @@ TEST_P(ShellWindow, CommandListsBecomeMenusBetweenSystemAndWindow) {
 
     EXPECT_EQ(titles(w.menuBar()->actions()),
               (QStringList{QStringLiteral("系统(&S)"), QStringLiteral("功能模块(&0)"),
-                           QStringLiteral("档案信息"), QStringLiteral("窗口(&W)"),
-                           QStringLiteral("帮助(&H)")}));
+                           QStringLiteral("档案信息"), QStringLiteral("工具(&T)"),
+                           QStringLiteral("窗口(&W)"), QStringLiteral("帮助(&H)")}));
     ASSERT_NE(w.findMenu({QStringLiteral("档案信息")}), nullptr);
     EXPECT_EQ(titles(w.findMenu({QStringLiteral("档案信息")})->actions()),
               (QStringList{QStringLiteral("基本信息(&I)"), QStringLiteral("日常管理(&N)"),

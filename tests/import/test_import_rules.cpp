@@ -43,7 +43,8 @@ TEST(ImportDateText, ReadsTheFormatsOfTheSourceOrNothing) {
         {"YYYY年MM月", "2005年12月", QDate(2005, 12, 1)},
     };
     for (const Case& c : cases) {
-        const auto got = GetDateTimeByString(QString::fromUtf8(c.format), QString::fromUtf8(c.text));
+        const auto got =
+            GetDateTimeByString(QString::fromUtf8(c.format), QString::fromUtf8(c.text));
         EXPECT_EQ(got.value_or(QDate()), c.expected) << c.format << " / " << c.text;
     }
 }
@@ -82,8 +83,8 @@ TEST(ImportMethods, DirectColumnsAreReDecidedByTheirClasses) {
         row.EditTable = QString::fromLatin1(c.editTable);
         row.EditType = row.EditTable.isEmpty() ? QString() : QStringLiteral("STYLE");
         EXPECT_EQ(PersonsImport::confirmMethod(row, c.source, c.target), c.expected)
-            << "method " << c.method << " table " << c.editTable << " classes "
-            << int(c.source) << "->" << int(c.target);
+            << "method " << c.method << " table " << c.editTable << " classes " << int(c.source)
+            << "->" << int(c.target);
     }
 }
 
@@ -94,12 +95,12 @@ protected:
                              {QStringLiteral("硕士研究生"), QStringLiteral("14")},
                              {QStringLiteral("高中"), QStringLiteral("61")},
                              {QStringLiteral(""), QStringLiteral("99")}});
-        map.setSourceValues({QStringLiteral("大学本科"),  // level 1: equal
-                             QStringLiteral(" 高中 "),    // level 1: equal once trimmed
-                             QStringLiteral("14"),        // level 2: a stored value
+        map.setSourceValues({QStringLiteral("大学本科"),      // level 1: equal
+                             QStringLiteral(" 高中 "),        // level 1: equal once trimmed
+                             QStringLiteral("14"),            // level 2: a stored value
                              QStringLiteral("本科（大学）"),  // level 3: every character found
-                             QStringLiteral("研究生"),    // level 3, the other way round
-                             QStringLiteral("小学")});    // never
+                             QStringLiteral("研究生"),        // level 3, the other way round
+                             QStringLiteral("小学")});        // never
     }
     QString mapped(const QString& source) const { return map.storedFor(source).toString(); }
     ValueMap map{QStringLiteral("EDU"), QStringLiteral("REF_DA_EDUCATELEVEL")};
@@ -156,14 +157,14 @@ TEST(ImportIdentityNumber, GenderAndBirthdayFromTheCard) {
         QDate birthday;
     };
     const Case cases[] = {
-        {"110101800307001", true, "男", QDate(1980, 3, 7)},     // 15: last digit odd
+        {"110101800307001", true, "男", QDate(1980, 3, 7)},  // 15: last digit odd
         {"110101800307002", true, "女", QDate(1980, 3, 7)},
         {"11010119900307003X", true, "男", QDate(1990, 3, 7)},  // 18: 17th digit, X last
         {"11010119900307004x", true, "女", QDate(1990, 3, 7)},
         {" 110101199003070048 ", true, "女", QDate(1990, 3, 7)},
         {"110101199002300048", true, "女", QDate()},  // no such day: gender only
         {"1101011990030700X8", false, "", QDate()},
-        {"11010119900307", false, "", QDate()},   // 14 characters: not a card number
+        {"11010119900307", false, "", QDate()},     // 14 characters: not a card number
         {"11010119900307004", false, "", QDate()},  // 17
         {"A10101800307001", false, "", QDate()},
     };

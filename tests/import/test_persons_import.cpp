@@ -30,8 +30,8 @@ protected:
         }
         source.addTable(t);
     }
-    std::unique_ptr<PersonsImport> makeImport(const QString& sourceTable,
-                                              const QString& target = QStringLiteral("JC_EMPLOYEE")) {
+    std::unique_ptr<PersonsImport> makeImport(
+        const QString& sourceTable, const QString& target = QStringLiteral("JC_EMPLOYEE")) {
         auto imp = std::make_unique<PersonsImport>(conn(), source);
         imp->options().targetTable = target;
         imp->options().sourceTable = sourceTable;
@@ -47,8 +47,9 @@ protected:
     }
     QVariantMap person(const QString& where, const QVariantList& params) {
         QSqlQuery q = conn().select(
-            QStringLiteral("select EMPID, NAME, GENDER, BIRTHDAY, STATE, IDENTIFYTYPE, NATIONALITY, "
-                           "TELEPHONE, CREATEUSER, CREATEDATE, JOINWORKTIME from JC_EMPLOYEE where ") +
+            QStringLiteral(
+                "select EMPID, NAME, GENDER, BIRTHDAY, STATE, IDENTIFYTYPE, NATIONALITY, "
+                "TELEPHONE, CREATEUSER, CREATEDATE, JOINWORKTIME from JC_EMPLOYEE where ") +
                 where,
             params);
         QVariantMap out;
@@ -62,8 +63,9 @@ protected:
         return conn().scalar(sql, params).toInt();
     }
     QVariant dictId(const char* code, const char* name) {
-        return conn().scalar(QStringLiteral("select ID from DA_DATADICTIONARY where CODE = ? and NAME = ?"),
-                             {QLatin1String(code), QString::fromUtf8(name)});
+        return conn().scalar(
+            QStringLiteral("select ID from DA_DATADICTIONARY where CODE = ? and NAME = ?"),
+            {QLatin1String(code), QString::fromUtf8(name)});
     }
     static QDate dateOf(const QVariant& v) { return DateSerial::parseDbValue(v).date(); }
 
@@ -71,18 +73,19 @@ protected:
 };
 
 TEST_P(PersonsImportTest, AppendsPersonsWithConvertedValuesAndDefaults) {
-    addSource(QStringLiteral("staff"),
-              {{QStringLiteral("xm"), C::Char},
-               {QStringLiteral("sfz"), C::Char},
-               {QStringLiteral("xb"), C::Char},
-               {QStringLiteral("mz"), C::Char},
-               {QStringLiteral("gzsj"), C::Char},
-               {QStringLiteral("dh"), C::Number}},
-              {{QStringLiteral("张三"), QStringLiteral("11010119900307003X"), QStringLiteral("男性"),
-                QStringLiteral("01"), QStringLiteral("2012年7月1日"), 13800},
-               {QStringLiteral("李四"), QStringLiteral("110101850815002"), QString(),
-                QStringLiteral(" 03 "), QStringLiteral("bad"), QVariant()},
-               {QString(), QString(), QString(), QStringLiteral("zz"), QString(), QVariant()}});
+    addSource(
+        QStringLiteral("staff"),
+        {{QStringLiteral("xm"), C::Char},
+         {QStringLiteral("sfz"), C::Char},
+         {QStringLiteral("xb"), C::Char},
+         {QStringLiteral("mz"), C::Char},
+         {QStringLiteral("gzsj"), C::Char},
+         {QStringLiteral("dh"), C::Number}},
+        {{QStringLiteral("张三"), QStringLiteral("11010119900307003X"), QStringLiteral("男性"),
+          QStringLiteral("01"), QStringLiteral("2012年7月1日"), 13800},
+         {QStringLiteral("李四"), QStringLiteral("110101850815002"), QString(),
+          QStringLiteral(" 03 "), QStringLiteral("bad"), QVariant()},
+         {QString(), QString(), QString(), QStringLiteral("zz"), QString(), QVariant()}});
     auto imp = makeImport(QStringLiteral("staff"));
     imp->options().systemKey = QStringLiteral("IDENTIFYNUM");
     imp->options().sourceKey = QStringLiteral("sfz");
@@ -146,10 +149,11 @@ TEST_P(PersonsImportTest, AppendsPersonsWithConvertedValuesAndDefaults) {
     EXPECT_EQ(dateOf(blank.value("BIRTHDAY")), QDate(1899, 12, 30));
     EXPECT_TRUE(blank.value("NATIONALITY").isNull()) << "an unknown code is no code";
 
-    EXPECT_EQ(count(QStringLiteral("select count(*) from JC_PROPERTY p join JC_EMPLOYEE e on "
-                                   "e.EMPID = p.EMPID where p.ISININSTITUTE = ? and p.ISEXPERT = ?"),
-                    {QStringLiteral("是"), QStringLiteral("否")}),
-              3);
+    EXPECT_EQ(
+        count(QStringLiteral("select count(*) from JC_PROPERTY p join JC_EMPLOYEE e on "
+                             "e.EMPID = p.EMPID where p.ISININSTITUTE = ? and p.ISEXPERT = ?"),
+              {QStringLiteral("是"), QStringLiteral("否")}),
+        3);
 }
 
 TEST_P(PersonsImportTest, UpdateModesAndTheKeyFoundTwice) {
@@ -164,7 +168,8 @@ TEST_P(PersonsImportTest, UpdateModesAndTheKeyFoundTwice) {
     add(503, "赵六甲", "D4", "444");
     add(504, "赵六乙", "D4", "444");
     addSource(QStringLiteral("upd"),
-              {{QStringLiteral("no"), C::Char}, {QStringLiteral("tel"), C::Char},
+              {{QStringLiteral("no"), C::Char},
+               {QStringLiteral("tel"), C::Char},
                {QStringLiteral("xm"), C::Char}},
               {{QStringLiteral("A1"), QStringLiteral("999"), QStringLiteral("王五新")},
                {QStringLiteral("B2"), QStringLiteral("222"), QString()},
@@ -178,8 +183,8 @@ TEST_P(PersonsImportTest, UpdateModesAndTheKeyFoundTwice) {
         const char* phoneB2;
         const char* nameB2;
     };
-    for (const Mode& m : {Mode{true, "111", "王五", "222", "赵六"},
-                          Mode{false, "999", "王五新", "222", nullptr}}) {
+    for (const Mode& m :
+         {Mode{true, "111", "王五", "222", "赵六"}, Mode{false, "999", "王五新", "222", nullptr}}) {
         SCOPED_TRACE(m.supplement ? "supplement" : "full update");
         auto imp = makeImport(QStringLiteral("upd"));
         imp->options().systemKey = QStringLiteral("IDENTIFYNUM");
@@ -210,7 +215,8 @@ TEST_P(PersonsImportTest, UpdateModesAndTheKeyFoundTwice) {
         else
             EXPECT_EQ(b.value("NAME").toString(), QStringLiteral("Null"))
                 << "a full update writes the empty name, then the default fills it";
-        EXPECT_EQ(count(QStringLiteral("select count(*) from JC_EMPLOYEE where IDENTIFYNUM = 'D4'")), 3);
+        EXPECT_EQ(
+            count(QStringLiteral("select count(*) from JC_EMPLOYEE where IDENTIFYNUM = 'D4'")), 3);
         EXPECT_EQ(count(QStringLiteral("select count(*) from JC_EMPLOYEE where EMPID in (503, 504) "
                                        "and TELEPHONE = '444'")),
                   2);
@@ -220,8 +226,9 @@ TEST_P(PersonsImportTest, UpdateModesAndTheKeyFoundTwice) {
 }
 
 TEST_P(PersonsImportTest, AFailureOnTheLastRowOrACancelLeavesTheTablesAsTheyWere) {
-    addSource(QStringLiteral("dup"), {{QStringLiteral("id"), C::Number}, {QStringLiteral("xm"), C::Char}},
-              {{900, QStringLiteral("甲")}, {901, QStringLiteral("乙")}, {900, QStringLiteral("丙")}});
+    addSource(
+        QStringLiteral("dup"), {{QStringLiteral("id"), C::Number}, {QStringLiteral("xm"), C::Char}},
+        {{900, QStringLiteral("甲")}, {901, QStringLiteral("乙")}, {900, QStringLiteral("丙")}});
     const int before = count(QStringLiteral("select count(*) from JC_EMPLOYEE"));
     {
         auto imp = makeImport(QStringLiteral("dup"));
@@ -249,10 +256,12 @@ TEST_P(PersonsImportTest, AFailureOnTheLastRowOrACancelLeavesTheTablesAsTheyWere
 }
 
 TEST_P(PersonsImportTest, RowsOfOtherTablesBelongToThePersonTheKeyFinds) {
-    conn().exec(QStringLiteral("insert into JC_EMPLOYEE (EMPID, NAME, EMPLOYEECARD) values "
-                               "(11, '甲', 'E11'), (12, '乙', 'E12')"));
+    conn().exec(
+        QStringLiteral("insert into JC_EMPLOYEE (EMPID, NAME, EMPLOYEECARD) values "
+                       "(11, '甲', 'E11'), (12, '乙', 'E12')"));
     addSource(QStringLiteral("rows"),
-              {{QStringLiteral("card"), C::Char}, {QStringLiteral("school"), C::Char},
+              {{QStringLiteral("card"), C::Char},
+               {QStringLiteral("school"), C::Char},
                {QStringLiteral("bank"), C::Char}},
               {{QStringLiteral(" E11 "), QStringLiteral("一中"), QStringLiteral("工行")},
                {QStringLiteral("E99"), QStringLiteral("二中"), QStringLiteral("农行")},
@@ -285,9 +294,10 @@ TEST_P(PersonsImportTest, RowsOfOtherTablesBelongToThePersonTheKeyFinds) {
     pay->commit();
     EXPECT_EQ(r.inserted, 2);
     EXPECT_EQ(r.updated, 1) << "the person's second row updates the row the first created";
-    QSqlQuery q = conn().select(QStringLiteral(
-        "select EMPID, BANKNAME, PERSONINCOMETAXPOINT, USERTIMECARD, WORKHOURSOFDAYS, NEEDPAYSALARY "
-        "from XC_SALARYTIMECARD order by EMPID"));
+    QSqlQuery q =
+        conn().select(QStringLiteral("select EMPID, BANKNAME, PERSONINCOMETAXPOINT, USERTIMECARD, "
+                                     "WORKHOURSOFDAYS, NEEDPAYSALARY "
+                                     "from XC_SALARYTIMECARD order by EMPID"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 11);
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("工行"));
@@ -300,12 +310,14 @@ TEST_P(PersonsImportTest, RowsOfOtherTablesBelongToThePersonTheKeyFinds) {
 }
 
 TEST_P(PersonsImportTest, SummaryAndKeyClassCheck) {
-    addSource(QStringLiteral("s"), {{QStringLiteral("num"), C::Number}, {QStringLiteral("d"), C::Date}},
+    addSource(QStringLiteral("s"),
+              {{QStringLiteral("num"), C::Number}, {QStringLiteral("d"), C::Date}},
               {{1, QVariant()}, {2, QVariant()}});
     auto imp = makeImport(QStringLiteral("s"));
     imp->options().systemKey = QStringLiteral("EMPID");
     imp->options().sourceKey = QStringLiteral("d");
-    EXPECT_EQ(imp->checkKeyClasses(), QStringLiteral("导入表主键列与本系统表主键列数据类型不匹配。"));
+    EXPECT_EQ(imp->checkKeyClasses(),
+              QStringLiteral("导入表主键列与本系统表主键列数据类型不匹配。"));
     imp->options().sourceKey = QStringLiteral("num");
     EXPECT_EQ(imp->checkKeyClasses(), QString());
     imp->options().systemKey = QStringLiteral("NAME");
@@ -316,11 +328,13 @@ TEST_P(PersonsImportTest, SummaryAndKeyClassCheck) {
     imp->options().defaultStateName = QStringLiteral("正式");
     imp->rebuildMapping();
     const QString text = imp->summary();
-    EXPECT_TRUE(text.startsWith(QStringLiteral("共导入1列，2条记录\n根据导入表【s】中【num】列对应到本系统表"
-                                               "【姓名】列进行更新导入，未对应的记录采用追加记录方式导入\n"
-                                               "    采用仅补充本系统缺失的数据 \n")))
+    EXPECT_TRUE(text.startsWith(
+        QStringLiteral("共导入1列，2条记录\n根据导入表【s】中【num】列对应到本系统表"
+                       "【姓名】列进行更新导入，未对应的记录采用追加记录方式导入\n"
+                       "    采用仅补充本系统缺失的数据 \n")))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("        导入列：num 对照列：姓名 导入方式：直接导入 \n")))
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("        导入列：num 对照列：姓名 导入方式：直接导入 \n")))
         << text.toStdString();
     EXPECT_TRUE(text.endsWith(QStringLiteral("请点击【导入】按钮开始导入")));
 }
