@@ -5,10 +5,14 @@
 
 #include "db/Connection.h"
 #include "import/core/PersonsImport.h"
+#include "import/sources/FileSource.h"
 #include "util/DateSerial.h"
+#include "util/Text.h"
 
+#include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 
 namespace vv::import {
 namespace {
@@ -337,6 +341,44 @@ TEST_P(PersonsImportTest, SummaryAndKeyClassCheck) {
         text.contains(QStringLiteral("        导入列：num 对照列：姓名 导入方式：直接导入 \n")))
         << text.toStdString();
     EXPECT_TRUE(text.endsWith(QStringLiteral("请点击【导入】按钮开始导入")));
+}
+
+TEST_P(PersonsImportTest, AGbkTextFileImportsWithItsNumbersAndDates) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("名单.csv"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(
+        toGbk(QStringLiteral("姓名;证件号码;状态;入职\n"
+                             "周一;110101199003070035;3;2001年2月3日\n"
+                             "吴二;0101;;\n")));
+    f.close();
+    auto file = readFileSource(SourceSpec::parse(QStringLiteral("file:") + path +
+                                                 QStringLiteral("?encoding=gbk&delimiter=%3B")));
+    PersonsImport imp(conn(), *file);
+    imp.options().sourceTable = QStringLiteral("名单");
+    imp.options().dateFormat = QStringLiteral("YYYY年MM月DD日");
+    imp.options().operationDate = QDate(2024, 1, 1);
+    imp.rebuildMapping();
+    mapColumn(imp, QStringLiteral("姓名"), QStringLiteral("NAME"));
+    mapColumn(imp, QStringLiteral("证件号码"), QStringLiteral("IDENTIFYNUM"));
+    mapColumn(imp, QStringLiteral("状态"), QStringLiteral("STATE"));
+    mapColumn(imp, QStringLiteral("入职"), QStringLiteral("JOINCOMPANYTIME"));
+    EXPECT_EQ(imp.run().inserted, 2);
+    imp.commit();
+    QSqlQuery q = conn().select(
+        QStringLiteral(
+            "select IDENTIFYNUM, STATE, JOINCOMPANYTIME from JC_EMPLOYEE where NAME = ?"),
+        {QStringLiteral("周一")});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("110101199003070035"));
+    EXPECT_EQ(q.value(1).toInt(), 3) << "a column of numbers in a text file is a number column";
+    EXPECT_EQ(dateOf(q.value(2)), QDate(2001, 2, 3));
+    q = conn().select(QStringLiteral("select IDENTIFYNUM, STATE from JC_EMPLOYEE where NAME = ?"),
+                      {QStringLiteral("吴二")});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("0101")) << "a leading zero keeps the text";
+    EXPECT_EQ(q.value(1).toInt(), 2) << "no state: the default";
 }
 
 VV_INSTANTIATE_BACKENDS(PersonsImportTest);
