@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -452,6 +453,22 @@ void TPersonsDataImport::targetTableChosen() {
     insuranceType_->setVisible(insurance);
     insuranceLabel_->setVisible(insurance);
     applyOptions();
+    if (import_) {
+        // Mapped columns the new target table lacks are no longer mapped.
+        QSet<QString> columns;
+        for (const auto& column : import_->targetColumns())
+            columns.insert(column.first);
+        for (MappingRow& row : import_->mapping()) {
+            if (!row.ReflectFiledName.isEmpty() &&
+                !columns.contains(row.ReflectFiledName.toUpper())) {
+                row.ReflectFiledName.clear();
+                row.ImportMethord = ikDirect;
+                row.EditType.clear();
+                row.EditTable.clear();
+                methodsDefaulted_ = false;
+            }
+        }
+    }
     fillMappingGrid();
 }
 
@@ -462,11 +479,14 @@ void TPersonsDataImport::keysChanged() {
     const QString oldSystem = import_->options().systemKey;
     applyOptions();
     const ImportOptions& o = import_->options();
+    bool targetHasKey = false;
+    for (const auto& column : import_->targetColumns())
+        targetHasKey = targetHasKey || column.first == o.systemKey.toUpper();
     for (MappingRow& row : import_->mapping()) {
-        // The preset of the old key pair goes; the new pair is preset.
+        // The preset of the old key pair goes; the new pair is preset where the target has it.
         if (!oldKey.isEmpty() && row.FieldCode == oldKey && row.ReflectFiledName == oldSystem)
             row.ReflectFiledName.clear();
-        if (!o.sourceKey.isEmpty() && !o.systemKey.isEmpty() && row.FieldCode == o.sourceKey)
+        if (targetHasKey && !o.sourceKey.isEmpty() && row.FieldCode == o.sourceKey)
             row.ReflectFiledName = o.systemKey;
     }
     fillMappingGrid();

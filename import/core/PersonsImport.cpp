@@ -103,12 +103,16 @@ void PersonsImport::rebuildMapping() {
     valueMaps_.clear();
     if (options_.sourceTable.isEmpty())
         return;
+    // The key column is preset only where the target table has the system key: rows of an
+    // education or contact table find their person by it but do not store it.
+    const bool preset =
+        !options_.sourceKey.isEmpty() && !options_.systemKey.isEmpty() &&
+        TargetTableInfo(system_, options_.targetTable).hasColumn(options_.systemKey);
     for (const SourceColumn& c : source_.columns(options_.sourceTable)) {
         MappingRow row;
         row.FieldName = c.name;
         row.FieldCode = c.name;
-        if (!options_.sourceKey.isEmpty() && !options_.systemKey.isEmpty() &&
-            c.name.compare(options_.sourceKey, Qt::CaseInsensitive) == 0)
+        if (preset && c.name.compare(options_.sourceKey, Qt::CaseInsensitive) == 0)
             row.ReflectFiledName = options_.systemKey;
         mapping_.append(row);
     }

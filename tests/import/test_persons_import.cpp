@@ -277,7 +277,8 @@ TEST_P(PersonsImportTest, RowsOfOtherTablesBelongToThePersonTheKeyFinds) {
     edu->options().systemKey = QStringLiteral("EMPLOYEECARD");
     edu->options().sourceKey = QStringLiteral("card");
     edu->rebuildMapping();
-    mapColumn(*edu, QStringLiteral("card"), QString());
+    EXPECT_TRUE(edu->mapping().at(0).ReflectFiledName.isEmpty())
+        << "the key finds the person; education rows have no staff number to store";
     mapColumn(*edu, QStringLiteral("school"), QStringLiteral("GRADUATESCHOOL"));
     ImportResult r = edu->run();
     edu->commit();
@@ -292,7 +293,6 @@ TEST_P(PersonsImportTest, RowsOfOtherTablesBelongToThePersonTheKeyFinds) {
     pay->options().systemKey = QStringLiteral("EMPLOYEECARD");
     pay->options().sourceKey = QStringLiteral("card");
     pay->rebuildMapping();
-    mapColumn(*pay, QStringLiteral("card"), QString());
     mapColumn(*pay, QStringLiteral("bank"), QStringLiteral("BANKNAME"));
     r = pay->run();
     pay->commit();

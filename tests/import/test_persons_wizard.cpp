@@ -177,6 +177,27 @@ TEST_P(PersonsWizardTest, PagesRefuseWhatCannotWork) {
     EXPECT_EQ(w->step(), 1);
 }
 
+TEST_P(PersonsWizardTest, AnotherTargetTableDropsTheColumnsItLacks) {
+    auto w = openWizard();
+    w->NextStepClicked();
+    child<QComboBox>(*w, "cbSourceTable")->setCurrentIndex(0);
+    auto* key = child<QComboBox>(*w, "cbSourceKey");
+    key->setCurrentIndex(key->findText(QStringLiteral("身份证")));
+    auto* grid = child<QTableWidget>(*w, "grdMapping");
+    mapRow(grid, 0, QStringLiteral("姓名"));
+    auto* target = child<QComboBox>(*w, "cbTargetTable");
+    target->setCurrentIndex(target->findText(QStringLiteral("联系人信息表")));
+    const QList<MappingRow>& rows = w->importer()->mapping();
+    EXPECT_TRUE(rows.at(0).ReflectFiledName.isEmpty()) << "contacts have no NAME column";
+    EXPECT_TRUE(rows.at(1).ReflectFiledName.isEmpty()) << "nor the identity number";
+    mapRow(grid, 0, QStringLiteral("联系人姓名"));
+    EXPECT_EQ(rows.at(0).ReflectFiledName, QStringLiteral("URGENCYLINKMAN"));
+    key->setCurrentIndex(0);
+    key->setCurrentIndex(key->findText(QStringLiteral("身份证")));
+    EXPECT_TRUE(rows.at(1).ReflectFiledName.isEmpty())
+        << "the key is not preset where it cannot be stored";
+}
+
 VV_INSTANTIATE_BACKENDS(PersonsWizardTest);
 
 TEST(PersonsWizardCommand, TheHostsToolsMenuOpensTheWizard) {
