@@ -80,7 +80,13 @@ const QStringList& TPersonsDataImport::pageHints() {
 
 TPersonsDataImport::TPersonsDataImport(host::IMainApp& app, QWidget* parent)
     : TPersonsDataImport(app.dataServices().connection(), app.dialogs(), app.currentOperator(),
-                         parent) {}
+                         parent) {
+    // The select buttons wear the host's glyphs.
+    for (const char* key : {"SELECTALL", "SELECTNONE", "SELECTREVERSE"}) {
+        if (auto* button = findChild<QPushButton*>(QLatin1String(key)))
+            app.styleButton(button, QLatin1String(key));
+    }
+}
 
 TPersonsDataImport::TPersonsDataImport(Connection& system, host::IDialogService& dialogs,
                                        const host::OperatorInfo& op, QWidget* parent)
@@ -277,6 +283,9 @@ void TPersonsDataImport::buildPage1() {
          {std::pair{QStringLiteral("全选(&A)"), 1}, std::pair{QStringLiteral("全不选(&O)"), 0},
           std::pair{QStringLiteral("反选(&R)"), -1}}) {
         auto* b = new QPushButton(text, mapping);
+        b->setObjectName(how > 0    ? QStringLiteral("SELECTALL")
+                         : how == 0 ? QStringLiteral("SELECTNONE")
+                                    : QStringLiteral("SELECTREVERSE"));
         const int h = how;
         connect(b, &QPushButton::clicked, this, [this, h] { setAllSelected(h); });
         selectRow->addWidget(b);

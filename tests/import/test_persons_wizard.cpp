@@ -212,6 +212,14 @@ TEST(PersonsWizardCommand, TheHostsToolsMenuOpensTheWizard) {
     QStringList captions;
     for (QAction* a : tools->actions())
         captions << a->text();
+    TPersonsDataImport wizard(host.mainApp());
+    EXPECT_EQ(wizard.windowTitle(), QStringLiteral("人员数据导入"));
+    for (const char* key : {"SELECTALL", "SELECTNONE", "SELECTREVERSE"}) {
+        auto* button = wizard.findChild<QPushButton*>(QLatin1String(key));
+        ASSERT_NE(button, nullptr) << key;
+        EXPECT_EQ(button->property("hostButtonKey").toString(), QLatin1String(key))
+            << "styled by the host";
+    }
     EXPECT_TRUE(captions.contains(QStringLiteral("人员数据导入(&D)...")))
         << captions.join(',').toStdString();
 }
