@@ -7,6 +7,7 @@
 #include "hostapp/Operators.h"
 #include "schema/Setup.h"
 #include "seed/Seed.h"
+#include "util/ErrorText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -232,12 +233,8 @@ int runCommand(const CliOptions& options, QTextStream& out, QTextStream& err) {
         if (init)
             return runInit(*conn, options.adminPasswordFile, out, err);
         return runDemo(*conn, persons, options.adminPasswordFile, out, err);
-    } catch (const DbError& e) {
-        err << QStringLiteral("vavavarori: ") << e.message().simplified() << Qt::endl;
-        return 1;
     } catch (const std::exception& e) {
-        err << QStringLiteral("vavavarori: ") << QString::fromLocal8Bit(e.what()).simplified()
-            << Qt::endl;
+        err << QStringLiteral("vavavarori: ") << ErrorText(e).simplified() << Qt::endl;
         return 1;
     }
 }

@@ -1,9 +1,8 @@
 #include "GuiApplication.h"
 
-#include "dataset/DatasetTypes.h"
-#include "db/DbError.h"
 #include "host/Dialogs.h"
 #include "hostapp/FileIconProvider.h"
+#include "util/ErrorText.h"
 
 #include <QFileDialog>
 
@@ -24,12 +23,8 @@ bool GuiApplication::notify(QObject* receiver, QEvent* event) {
             dialog->setIconProvider(hostapp::NameOnlyIconProvider::instance());
     try {
         return QApplication::notify(receiver, event);
-    } catch (const DbError& e) {
-        showError(e.message());
-    } catch (const DatasetError& e) {
-        showError(e.message());
     } catch (const std::exception& e) {
-        showError(QString::fromLocal8Bit(e.what()));
+        showError(ErrorText(e));
     }
     return false;
 }

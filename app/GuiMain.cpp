@@ -15,6 +15,7 @@
 #include "schema/Schema.h"
 #include "schema/Setup.h"
 #include "seed/Seed.h"
+#include "util/ErrorText.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -101,8 +102,8 @@ int runGui(int& argc, char** argv, const CliOptions& options) {
         conn = Connection::open(isDefault ? defaultDatabaseUrl() : options.databaseUrl);
         if (!prepareDatabase(*conn, isDefault, dialogs))
             return 1;
-    } catch (const DbError& e) {
-        dialogs.error(e.message());
+    } catch (const std::exception& e) {
+        dialogs.error(ErrorText(e));
         return 1;
     }
 
@@ -125,8 +126,7 @@ int runGui(int& argc, char** argv, const CliOptions& options) {
         addIn = connectModule(host);
     } catch (const std::exception& e) {
         // The module's start-up stopped; the host stays usable.
-        const auto* db = dynamic_cast<const DbError*>(&e);
-        dialogs.error(db ? db->message() : QString::fromLocal8Bit(e.what()));
+        dialogs.error(ErrorText(e));
     }
 
     const int code = GuiApplication::exec();
@@ -135,7 +135,7 @@ int runGui(int& argc, char** argv, const CliOptions& options) {
         try {
             addIn->IDisConnection();
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "vavavarori: %s\n", e.what());
+            std::fprintf(stderr, "vavavarori: %s\n", qPrintable(ErrorText(e).simplified()));
         }
         addIn.reset();
     }

@@ -3,10 +3,10 @@
 
 #include "employee/Vavavaroririnputfrm.h"
 
+#include "common/ErrorDisplay.h"
 #include "dataset/Dataset.h"
 #include "dataset/DateEdit.h"
 #include "db/Connection.h"
-#include "db/DbError.h"
 #include "employee/EmployeeRowRules.h"
 #include "employee/EmployeeRules.h"
 #include "employee/ProbationDaysPanel.h"
@@ -59,15 +59,7 @@ hub::TVavavaRoriDM& theHub() {
 }  // namespace
 
 void TVavavaRorirInput::guarded(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const DbError& e) {
-        hub_.Dialogs().error(e.message());
-    } catch (const DatasetError& e) {
-        hub_.Dialogs().error(e.message());
-    } catch (const std::exception& e) {
-        hub_.Dialogs().error(QString::fromLocal8Bit(e.what()));
-    }
+    common::RunShowingErrors(hub_.Dialogs(), f);
 }
 
 TVavavaRorirInput::TVavavaRorirInput(QWidget* parent)
@@ -97,13 +89,7 @@ void TVavavaRorirInput::createQueries() {
         ds->setObjectName(QLatin1String(name));
         ds->setSql(sql);
         ds->setKeyFields(keys);
-        ds->setErrorHandler([this](const std::exception& e) {
-            const auto* db = dynamic_cast<const DbError*>(&e);
-            const auto* data = dynamic_cast<const DatasetError*>(&e);
-            hub_.Dialogs().error(db     ? db->message()
-                                 : data ? data->message()
-                                        : QString::fromLocal8Bit(e.what()));
-        });
+        common::ShowDatasetErrors(*ds, hub_.Dialogs());
         return ds;
     };
     const QStringList id{QStringLiteral("ID")};

@@ -1,14 +1,16 @@
 #include "events/Personstate.h"
 
+#include "common/ErrorDisplay.h"
+#include "common/HistoryMemo.h"
+#include "common/HistoryMemoBox.h"
+#include "common/NoticePrint.h"
+#include "common/PendingNotifications.h"
+#include "common/PersonHeader.h"
+#include "common/PickerEdit.h"
 #include "dataset/Dataset.h"
 #include "dataset/DateEdit.h"
 #include "dataset/FieldBinding.h"
 #include "db/Connection.h"
-#include "events/common/ErrorDisplay.h"
-#include "events/common/HistoryMemo.h"
-#include "events/common/NoticePrint.h"
-#include "events/common/PendingNotifications.h"
-#include "events/common/PersonHeader.h"
 #include "host/AppManager.h"
 #include "host/Common.h"
 #include "host/Dialogs.h"
@@ -29,6 +31,12 @@
 #include <QVBoxLayout>
 
 namespace vv::events {
+
+using common::HistoryMemo;
+using common::ReferenceNames;
+using common::THistoryMemoBox;
+using common::TNoticePrint;
+using common::TNoticeVariables;
 
 VV_REGISTER_FORM_CLASS(TStateManage);
 
@@ -55,30 +63,6 @@ QToolButton* toolButton(QWidget* parent, const QString& name, const QString& tex
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setAutoRaise(true);
     return b;
-}
-
-// A read-only line edit with the two picker buttons (0: tree, 1: list) of a coded value.
-QWidget* pickerBox(QWidget* parent, QLineEdit*& edit, const QString& name,
-                   const std::function<void(int)>& onButton) {
-    auto* box = new QWidget(parent);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(1);
-    edit = new QLineEdit(box);
-    edit->setObjectName(name);
-    edit->setReadOnly(true);
-    row->addWidget(edit, 1);
-    const char* tips[] = {"从机构树中选择", "从列表中选择"};
-    const char* texts[] = {"…", "≡"};
-    for (int i = 0; i < 2; ++i) {
-        auto* b = new QToolButton(box);
-        b->setObjectName(name + QStringLiteral("Button%1").arg(i));
-        b->setText(QString::fromUtf8(texts[i]));
-        b->setToolTip(QString::fromUtf8(tips[i]));
-        QObject::connect(b, &QToolButton::clicked, box, [onButton, i] { onButton(i); });
-        row->addWidget(b);
-    }
-    return box;
 }
 
 }  // namespace
@@ -109,11 +93,7 @@ TStateManage::TStateManage(QWidget* parent) : TPersonMDIChildTemplate(parent), h
 
     buildUi();
 
-    aqState_->setErrorHandler([this](const std::exception& e) {
-        const auto* db = dynamic_cast<const DbError*>(&e);
-        const auto* ds = dynamic_cast<const DatasetError*>(&e);
-        hub_.Dialogs().error(db ? db->message() : ds ? ds->message() : QString::fromUtf8(e.what()));
-    });
+    common::ShowDatasetErrors(*aqState_, hub_.Dialogs());
     connect(aqState_, &Dataset::afterInsert, this, &TStateManage::aqStateAfterInsert);
     connect(aqState_, &Dataset::beforePost, this, &TStateManage::aqStateBeforePost);
     connect(aqState_, &Dataset::afterPost, this, &TStateManage::aqStateAfterPost);
@@ -192,11 +172,14 @@ void TStateManage::buildUi() {
     cbState->setObjectName(QStringLiteral("cbState"));
     deStateDate = new DateEdit(change);
     deStateDate->setObjectName(QStringLiteral("deStateDate"));
-    QWidget* org = pickerBox(change, edAuditOrg, QStringLiteral("edAuditOrg"),
-                             [this](int b) { guarded([this, b] { edAuditOrgButtonClick(b); }); });
-    QWidget* person =
-        pickerBox(change, edAuditPerson, QStringLiteral("edAuditPerson"),
-                  [this](int b) { guarded([this, b] { edAuditPersonButtonClick(b); }); });
+    auto* org = new TPickerEdit(QStringLiteral("edAuditOrg"), change);
+    edAuditOrg = org->edit();
+    connect(org, &TPickerEdit::buttonClicked, this,
+            [this](int b) { guarded([this, b] { edAuditOrgButtonClick(b); }); });
+    auto* person = new TPickerEdit(QStringLiteral("edAuditPerson"), change);
+    edAuditPerson = person->edit();
+    connect(person, &TPickerEdit::buttonClicked, this,
+            [this](int b) { guarded([this, b] { edAuditPersonButtonClick(b); }); });
     deAuditDate = new DateEdit(change);
     deAuditDate->setObjectName(QStringLiteral("deAuditDate"));
     edAuditFileNo = new QLineEdit(change);
@@ -220,13 +203,10 @@ void TStateManage::buildUi() {
     bindDate(deAuditDate, *aqState_, QStringLiteral("AUDITDATE"));
     bindLineEdit(edAuditFileNo, *aqState_, QStringLiteral("AUDITFILENO"));
 
-    auto* history = new QGroupBox(QStringLiteral("历史记录"), this);
+    auto* history =
+        new THistoryMemoBox(QStringLiteral("历史记录"), QStringLiteral("meHistory"), this);
     history->setObjectName(QStringLiteral("gbHistory"));
-    meHistory = new QPlainTextEdit(history);
-    meHistory->setObjectName(QStringLiteral("meHistory"));
-    meHistory->setReadOnly(true);
-    auto* historyLayout = new QVBoxLayout(history);
-    historyLayout->addWidget(meHistory);
+    meHistory = history->memo();
 
     pending_ = new TPendingPanel(kContentCapacity, this);
 
@@ -265,7 +245,7 @@ void TStateManage::FormCreate() {
 }
 
 void TStateManage::guarded(const std::function<void()>& f) {
-    RunShowingErrors(hub_.Dialogs(), f);
+    common::RunShowingErrors(hub_.Dialogs(), f);
 }
 
 // --- Person -----------------------------------------------------------------------------------
@@ -396,15 +376,12 @@ void TStateManage::aqStateAfterInsert() {
 }
 
 void TStateManage::aqStateBeforePost(Veto& veto) {
-    host::IDialogService& dialogs = hub_.Dialogs();
     if (aqState_->field(QStringLiteral("STATE")).isNull()) {
-        dialogs.message(QStringLiteral("请您先输入人员的状态，然后再保存！"));
-        veto.abort();
+        veto.abort(QStringLiteral("请您先输入人员的状态，然后再保存！"));
         return;
     }
     if (aqState_->field(QStringLiteral("STATEDATE")).isNull()) {
-        dialogs.message(QStringLiteral("请您输入人员的状态日期，然后再保存！"));
-        veto.abort();
+        veto.abort(QStringLiteral("请您输入人员的状态日期，然后再保存！"));
         return;
     }
     // The probation examination is asked about whatever the new state is.
@@ -412,8 +389,9 @@ void TStateManage::aqStateBeforePost(Veto& veto) {
         const QVariant passed =
             aqExam_->valueAt(0, aqExam_->fieldIndex(QStringLiteral("ISPASSED")));
         if (!passed.isNull() && passed.toString().trimmed() == QStringLiteral("否") &&
-            !dialogs.yesNo(QStringLiteral("该人员的试用考核没有通过，是否要继续执行【保存】操作"),
-                           QStringLiteral("确认"))) {
+            !hub_.Dialogs().yesNo(
+                QStringLiteral("该人员的试用考核没有通过，是否要继续执行【保存】操作"),
+                QStringLiteral("确认"))) {
             veto.abort();
             return;
         }

@@ -24,11 +24,19 @@ namespace vv::hub {
 class TVavavaRoriDM;
 }
 
-namespace vv::events {
-
+namespace vv::common {
 class TPendingPanel;
 class TPersonHeader;
+class TPickerEdit;
 struct NoticeTemplate;
+}  // namespace vv::common
+
+namespace vv::events {
+
+using common::NoticeTemplate;
+using common::TPendingPanel;
+using common::TPersonHeader;
+using common::TPickerEdit;
 
 // 试用转正管理: records a person's state changes as rows of JC_ENACTMENTSTATE, writes the new
 // state into the person's record and queues the probation (7301) and regular (7302) messages

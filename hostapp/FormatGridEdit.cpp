@@ -12,6 +12,7 @@
 #include "hostapp/CodedValues.h"
 #include "hostapp/FormatGridEditImpl.h"
 #include "hostapp/FormatGridEditModels.h"
+#include "util/ErrorText.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -45,14 +46,6 @@ bool containsField(const QStringList& list, const QString& field) {
             return true;
     }
     return false;
-}
-
-QString exceptionText(const std::exception& e) {
-    if (const auto* db = dynamic_cast<const DbError*>(&e))
-        return db->message();
-    if (const auto* ds = dynamic_cast<const DatasetError*>(&e))
-        return ds->message();
-    return QString::fromLocal8Bit(e.what());
 }
 
 struct WaitCursor {
@@ -319,9 +312,9 @@ void FormatGridEditImpl::setConnection(Connection& c) {
     auto ds = std::make_unique<Dataset>(c);
     ds->setErrorHandler([this](const std::exception& e) {
         if (dialogs)
-            dialogs->error(exceptionText(e));
+            dialogs->error(ErrorText(e));
         else
-            qWarning("grid: %s", qPrintable(exceptionText(e)));
+            qWarning("grid: %s", qPrintable(ErrorText(e)));
     });
     connect(ds.get(), &Dataset::afterScroll, this, [this] { syncViewToDataset(); });
     auto* model = new DatasetModel(*ds, this);

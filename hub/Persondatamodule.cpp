@@ -88,6 +88,24 @@ host::TUnitInstitution& TVavavaRoriDM::Units() {
     return *units_;
 }
 
+Dataset* TVavavaRoriDM::ReferenceQueryOf(common::ReferenceQuery which) const {
+    switch (which) {
+        case common::ReferenceQuery::PersonState:
+            return aqPersonState;
+        case common::ReferenceQuery::JobParameter:
+            return aqJobParameter;
+        case common::ReferenceQuery::Position:
+            return aq_DA_POSITION;
+        case common::ReferenceQuery::PositionLevel:
+            return aq_DA_POSITIONLEVEL;
+    }
+    return nullptr;
+}
+
+QFont TVavavaRoriDM::WindowFont() const {
+    return TPersonMDIChildTemplate::templateFont();
+}
+
 void TVavavaRoriDM::KeepOwnedWindow(QWidget* window) {
     if (window)
         ownedWindows_ << window;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/WindowContext.h"
+
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -40,7 +42,7 @@ struct CommandDef;
 // host puts into its menus, the shared reference queries, the rights routines that restrict
 // units and persons, and the routine that opens every child window. There is one, reached
 // through VavavaRoriDM; TVavavaRori::IConnectTo makes it and IDisConnection deletes it.
-class TVavavaRoriDM : public QObject {
+class TVavavaRoriDM : public QObject, public common::IWindowContext {
     Q_OBJECT
 public:
     // Adopts the host's connection, builds the commands and the reference queries (none is
@@ -50,15 +52,18 @@ public:
     // Deletes the windows the hub keeps (reminders, roster) and those its commands own.
     ~TVavavaRoriDM() override;
 
-    Connection& ADOConn() const { return *conn_; }
-    host::TAppManager& AppManager() const { return *appManager_; }
+    Connection& ADOConn() const override { return *conn_; }
+    host::TAppManager& AppManager() const override { return *appManager_; }
     void SetAppManager(std::unique_ptr<host::TAppManager> manager);
     host::IMainApp& MainApp() const { return mainApp_; }
-    host::IDialogService& Dialogs() const;
+    host::IDialogService& Dialogs() const override;
     // The employee change log (copies of employee rows before they are overwritten).
     hub::ChangeLog& changeLog();
     // The host's organisation service on the hub's connection.
-    host::TUnitInstitution& Units();
+    host::TUnitInstitution& Units() override;
+    // The window pieces' reference queries and font.
+    Dataset* ReferenceQueryOf(common::ReferenceQuery which) const override;
+    QFont WindowFont() const override;
 
     // --- Start-up ---------------------------------------------------------------------------
     // Registration and start-up, in this order: operator; the edit right; today from the

@@ -1,7 +1,7 @@
 #include "reminders/ReminderWindow.h"
 
+#include "common/ErrorDisplay.h"
 #include "dataset/DateEdit.h"
-#include "db/DbError.h"
 #include "host/Common.h"
 #include "host/Dialogs.h"
 #include "host/FormatGridEdit.h"
@@ -132,17 +132,11 @@ void TReminderFrm::finishLayout() {
 }
 
 void TReminderFrm::guarded(const std::function<void()>& work) {
-    try {
+    if (!app_) {
         work();
-    } catch (const DbError& e) {
-        if (!app_)
-            throw;
-        app_->dialogs().error(e.message());
-    } catch (const DatasetError& e) {
-        if (!app_)
-            throw;
-        app_->dialogs().error(e.message());
+        return;
     }
+    common::RunShowingErrors(app_->dialogs(), work);
 }
 
 void TReminderFrm::SpeedButton1Click() {

@@ -1244,6 +1244,8 @@ bool Dataset::post() {
     emit updateRecord();
     Veto veto;
     emit beforePost(veto);
+    if (veto.aborted() && !veto.message().isEmpty())
+        emit vetoed(veto.message());
     if (veto.aborted() || !isEditing())
         return false;
     if (state_ == DatasetState::Insert)
@@ -1301,8 +1303,11 @@ bool Dataset::remove() {
         throw DatasetError(QStringLiteral("数据集是空的，没有可以删除的记录"));
     Veto veto;
     emit beforeDelete(veto);
-    if (veto.aborted())
+    if (veto.aborted()) {
+        if (!veto.message().isEmpty())
+            emit vetoed(veto.message());
         return false;
+    }
     writeDelete();
     const bool wasEditing = isEditing();
     dropBuffer();

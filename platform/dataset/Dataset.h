@@ -68,7 +68,8 @@ struct LocateOptions {
 // "Pending edit posted": moving away from a row in Edit or Insert posts it when something
 // was changed and cancels it otherwise; a vetoed post keeps the cursor and the edit.
 // Vetoes: beforePost and beforeDelete handlers call Veto::abort(); the operation then does
-// nothing and returns false. A handler may also throw (a failed query, a conversion error):
+// nothing and returns false, and a veto that carries a message emits vetoed(message) for
+// the owner to show. A handler may also throw (a failed query, a conversion error):
 // the exception reaches the code that started the operation, and from a before-event it
 // stops the operation as a veto does.
 //
@@ -208,6 +209,8 @@ signals:
     void beforeCancel();
     void afterCancel();
     void beforeDelete(vv::Veto& veto);
+    // A post or delete was vetoed with this message (never emitted for an empty one).
+    void vetoed(const QString& message);
     void afterDelete();
     void afterScroll();
     void fieldChanged(const QString& fieldName);

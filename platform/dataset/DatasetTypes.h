@@ -27,14 +27,22 @@ enum class DatasetState { Inactive, Browse, Edit, Insert };
 
 // Handed to before-events (beforePost, beforeDelete). A handler that calls abort() vetoes
 // the operation: it does not happen, nothing is written, the dataset keeps its state and the
-// operation returns false. Later handlers still run and see aborted().
+// operation returns false. Later handlers still run and see aborted(). A rule that vetoes
+// with a message leaves showing it to the dataset's owner (Dataset::vetoed); the first
+// message given is the one kept.
 class Veto {
 public:
-    void abort() { aborted_ = true; }
+    void abort(const QString& message = {}) {
+        if (message_.isEmpty())
+            message_ = message;
+        aborted_ = true;
+    }
     bool aborted() const { return aborted_; }
+    const QString& message() const { return message_; }
 
 private:
     bool aborted_ = false;
+    QString message_;
 };
 
 // Misuse of a dataset or a value that does not fit its field: an unknown field name, a write

@@ -3,14 +3,14 @@
 
 #include "test_state_fixture.h"
 
-#include "events/common/HistoryMemo.h"
+#include "common/HistoryMemo.h"
 
 #include <gtest/gtest.h>
 
 namespace vv::test {
 namespace {
 
-using events::HistoryMemo;
+using common::HistoryMemo;
 
 TEST(HistoryMemoFormat, PlaceholdersTakeValuesInOrderAndNullsTakeTheEmptyText) {
     struct Case {

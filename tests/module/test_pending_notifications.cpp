@@ -1,6 +1,6 @@
 // The pending message list of the management windows and its panel.
 
-#include "events/common/PendingNotifications.h"
+#include "common/PendingNotifications.h"
 #include "host/ZomarMessage.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +11,9 @@
 namespace vv::test {
 namespace {
 
-using events::PendingNotification;
-using events::TPendingNotifications;
-using events::TPendingPanel;
+using common::PendingNotification;
+using common::TPendingNotifications;
+using common::TPendingPanel;
 using Queued = TPendingNotifications::Queued;
 
 // The host's message service as far as the list uses it.

@@ -3,9 +3,10 @@
 
 #include "test_state_fixture.h"
 
-#include "events/common/NoticePrint.h"
-#include "events/common/PendingNotifications.h"
-#include "events/common/PersonHeader.h"
+#include "common/NoticePrint.h"
+#include "common/PendingNotifications.h"
+#include "common/PersonHeader.h"
+#include "common/PickerEdit.h"
 #include "hostapp/HostApp.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@
 namespace vv::test {
 namespace {
 
-using events::PendingNotification;
+using common::PendingNotification;
 using hostapp::ConvertCall;
 
 class StateManage : public StateWindowTest {};
@@ -52,7 +53,7 @@ TEST_P(StateManage, CommandOpensTheWindowWhichOffersOnlyInServiceStates) {
 
 TEST_P(StateManage, ChoosingAPersonFillsTheHeaderAndOpensTheRows) {
     events::TStateManage& w = windowOn(501);
-    events::TPersonHeader& h = w.header();
+    common::TPersonHeader& h = w.header();
     EXPECT_EQ(h.nameEdit()->text(), QStringLiteral("张三"));
     EXPECT_EQ(h.ItemText(QStringLiteral("ORGANIZATION")), QStringLiteral("研发科"));
     EXPECT_EQ(h.ItemText(QStringLiteral("JOBID")), QStringLiteral("软件工程师"));
@@ -66,6 +67,12 @@ TEST_P(StateManage, ChoosingAPersonFillsTheHeaderAndOpensTheRows) {
     host().dialogs().expectPick(std::nullopt);
     w.edNameButtonClick(0);
     EXPECT_EQ(h.empId(), 501);
+
+    // The name's own list button asks the same picker.
+    host().dialogs().expectPick(QStringLiteral("503"), QStringLiteral("选择人员"));
+    h.namePicker()->button(1)->click();
+    EXPECT_EQ(h.nameEdit()->text(), QStringLiteral("王五"));
+    EXPECT_EQ(w.aqState().param(QStringLiteral("empid")).toInt(), 503);
 }
 
 TEST_P(StateManage, ApproverPickersNeedAPersonAndTheResponsiblePersonComesFromTheUnit) {
@@ -289,7 +296,7 @@ TEST_P(StateManage, TheNoticeNeedsAPersonAndCarriesTheRowAndTheReportVariables) 
     host().dialogs().expectYesNo(true);
     w.sbSaveClick();
 
-    const events::NoticeTemplate n = w.NewEntrantNotice();
+    const common::NoticeTemplate n = w.NewEntrantNotice();
     EXPECT_EQ(n.title, QStringLiteral("新入人员通知单"));
     EXPECT_EQ(n.copies, 2);
     EXPECT_EQ(n.columns, (QStringList{QStringLiteral("序号"), QStringLiteral("职工代码"),
@@ -302,8 +309,8 @@ TEST_P(StateManage, TheNoticeNeedsAPersonAndCarriesTheRowAndTheReportVariables) 
                                       QStringLiteral("2024-07-08"), QString()}));
 
     // Two units at the top level: no company name; the operator's name prepares it.
-    events::TNoticeVariables vars(hub(), kOperator);
-    events::TNoticePrint notice(n, vars);
+    common::TNoticeVariables vars(hub(), kOperator);
+    common::TNoticePrint notice(n, vars);
     const QStringList printed = notice.PrintedTexts();
     EXPECT_TRUE(printed.contains(QStringLiteral("制表：王制表")));
     EXPECT_EQ(vars.Value(QStringLiteral("companyname")), QString());
@@ -318,7 +325,7 @@ TEST_P(StateManage, TheNoticeNeedsAPersonAndCarriesTheRowAndTheReportVariables) 
 
 TEST_P(StateManage, ReportVariables) {
     conn().exec(QStringLiteral("delete from jc_unit where UNITCODE = '2'"));
-    events::TNoticeVariables vars(hub(), kOperator);
+    common::TNoticeVariables vars(hub(), kOperator);
     const QDate today = conn().serverNow().date();
     EXPECT_EQ(vars.Value(QStringLiteral("GetCurrentDate")),
               QStringLiteral("%1年%2月%3日").arg(today.year()).arg(today.month()).arg(today.day()));

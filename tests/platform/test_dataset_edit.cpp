@@ -239,8 +239,18 @@ TEST_P(DatasetTest, BeforeEventsVetoPostAndDelete) {
     ASSERT_TRUE(ds->post());
     EXPECT_EQ(stored(QStringLiteral("NAME")), QStringLiteral("新\n李四\n王五"));
 
+    // A veto's message reaches the owner once, the first one given; a bare veto says nothing.
+    QStringList vetoes;
+    QObject::connect(ds.get(), &Dataset::vetoed, [&](const QString& m) { vetoes << m; });
     QObject::connect(ds.get(), &Dataset::beforeDelete, [](Veto& v) { v.abort(); });
     EXPECT_FALSE(ds->remove());
+    EXPECT_TRUE(vetoes.isEmpty());
+    QObject::connect(ds.get(), &Dataset::beforeDelete,
+                     [](Veto& v) { v.abort(QStringLiteral("不能删除")); });
+    QObject::connect(ds.get(), &Dataset::beforeDelete,
+                     [](Veto& v) { v.abort(QStringLiteral("后者")); });
+    EXPECT_FALSE(ds->remove());
+    EXPECT_EQ(vetoes, QStringList{QStringLiteral("不能删除")});
     EXPECT_EQ(ds->recordCount(), 3);
     EXPECT_EQ(stored(QStringLiteral("NAME")), QStringLiteral("新\n李四\n王五"));
 }

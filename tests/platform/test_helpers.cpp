@@ -1,6 +1,8 @@
+#include "dataset/DatasetTypes.h"
 #include "db/DbError.h"
 #include "db/DbUrl.h"
 #include "util/DateSerial.h"
+#include "util/ErrorText.h"
 #include "util/Text.h"
 
 #include <gtest/gtest.h>
@@ -87,4 +89,12 @@ TEST(DbUrl, ParsesAndRejects) {
     } catch (const DbError& e) {
         EXPECT_FALSE(e.message().contains(QLatin1String("secret")));
     }
+}
+
+TEST(ErrorText, EveryKindOfFailureGivesItsOwnText) {
+    const QString db = QStringLiteral("无法保存记录，请检查网络后重试。\n服务器：duplicate key");
+    EXPECT_EQ(ErrorText(DbError(db, QStringLiteral("insert into X"))), db);
+    EXPECT_EQ(ErrorText(DatasetError(QStringLiteral("字段“年龄”不接受“abc”"))),
+              QStringLiteral("字段“年龄”不接受“abc”"));
+    EXPECT_EQ(ErrorText(std::runtime_error("磁盘已满")), QStringLiteral("磁盘已满"));
 }

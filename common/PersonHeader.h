@@ -1,6 +1,6 @@
 #pragma once
 
-#include "events/common/ReferenceNames.h"
+#include "common/ReferenceNames.h"
 
 #include <QGroupBox>
 #include <QHash>
@@ -11,25 +11,22 @@
 class QGridLayout;
 class QLabel;
 class QLineEdit;
-class QToolButton;
 
 namespace vv {
 class Dataset;
 }
 
-namespace vv::hub {
-class TVavavaRoriDM;
-}
+namespace vv::common {
 
-namespace vv::events {
+class TPickerEdit;
 
 // The read-only person header "员工信息" of the management windows: the name with its two
-// picker buttons (0: organisation tree, 1: list) and the person's values, each shown by
-// name. The window gives it the header statement (one person, parameter :EmpID) and the
-// items it shows; choosing a person reopens the header and tells the window, which then
-// reopens its own queries.
+// picker buttons (TPickerEdit; 0: organisation tree, 1: list) and the person's values, each shown
+// by name. The window gives it the header statement (one person, parameter :EmpID) and the items it
+// shows; choosing a person reopens the header and tells the window, which then reopens its own
+// queries.
 //
-//   header_ = new TPersonHeader(hub, this);
+//   header_ = new TPersonHeader(context, this);   // the hub, say
 //   header_->SetSQL("select EMPID,NAME,ORGANIZATION,... from JC_EMPLOYEE WHERE EmpID = :EmpID");
 //   header_->AddItem("JOBID", "岗位：", header_->UnitNameOf("JOBID"));
 //   header_->SetPickerOptions({units, true, false, operatorId, true});
@@ -48,7 +45,7 @@ public:
         bool withUnitless = false;
     };
 
-    explicit TPersonHeader(hub::TVavavaRoriDM& hub, QWidget* parent = nullptr,
+    explicit TPersonHeader(IWindowContext& context, QWidget* parent = nullptr,
                            const QString& title = QStringLiteral("员工信息"));
 
     // The statement of the header query; it takes the person as :EmpID (any case).
@@ -95,9 +92,8 @@ public:
     // Shows the values again (after the window changed the header row, for instance).
     void RefreshItems();
 
-    QLineEdit* nameEdit() const { return name_; }
-    QToolButton* treeButton() const { return treeButton_; }
-    QToolButton* listButton() const { return listButton_; }
+    TPickerEdit* namePicker() const { return namePicker_; }
+    QLineEdit* nameEdit() const;
 
 signals:
     void personLoaded(int empId);
@@ -115,18 +111,15 @@ private:
     void place(const QString& caption, QWidget* widget);
     void relayout();
 
-    hub::TVavavaRoriDM& hub_;
+    IWindowContext& context_;
     ReferenceNames names_;
     Dataset* query_;
     PickerOptions picker_;
     std::function<int(int)> chooser_;
-    QLineEdit* name_;
-    QToolButton* treeButton_;
-    QToolButton* listButton_;
-    QWidget* nameBox_;
+    TPickerEdit* namePicker_;
     QGridLayout* grid_;
     QList<Item> items_;
     int pairsPerRow_ = 3;
 };
 
-}  // namespace vv::events
+}  // namespace vv::common

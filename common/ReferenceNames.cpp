@@ -1,12 +1,12 @@
-#include "events/common/ReferenceNames.h"
+#include "common/ReferenceNames.h"
 
+#include "common/WindowContext.h"
 #include "dataset/Dataset.h"
 #include "db/Connection.h"
 #include "host/UnitInstitution.h"
-#include "hub/Persondatamodule.h"
 #include "util/DateSerial.h"
 
-namespace vv::events {
+namespace vv::common {
 
 namespace {
 
@@ -28,7 +28,7 @@ QString lookupIn(Dataset* query, const QString& keyField, const QVariant& key,
 
 QString ReferenceNames::unitName(const QVariant& code) const {
     const QString c = text(code).trimmed();
-    return c.isEmpty() ? QString() : hub_.Units().GetUnitName(c);
+    return c.isEmpty() ? QString() : context_.Units().GetUnitName(c);
 }
 
 QString ReferenceNames::personName(const QVariant& empId) const {
@@ -36,27 +36,29 @@ QString ReferenceNames::personName(const QVariant& empId) const {
     const qlonglong id = empId.toLongLong(&ok);
     if (empId.isNull() || !ok)
         return {};
-    return hub_.ADOConn()
+    return context_.ADOConn()
         .scalar(QStringLiteral("select NAME from jc_employee where EMPID = ?"), {id})
         .toString();
 }
 
 QString ReferenceNames::stateName(const QVariant& code) const {
-    return lookupIn(hub_.aqPersonState, QStringLiteral("STATEVALUE"), code,
-                    QStringLiteral("PERSONSTATE"));
+    return lookupIn(context_.ReferenceQueryOf(ReferenceQuery::PersonState),
+                    QStringLiteral("STATEVALUE"), code, QStringLiteral("PERSONSTATE"));
 }
 
 QString ReferenceNames::jobParameterName(const QVariant& id) const {
-    return lookupIn(hub_.aqJobParameter, QStringLiteral("ID"), id, QStringLiteral("JOBNAME"));
+    return lookupIn(context_.ReferenceQueryOf(ReferenceQuery::JobParameter), QStringLiteral("ID"),
+                    id, QStringLiteral("JOBNAME"));
 }
 
 QString ReferenceNames::positionName(const QVariant& code) const {
-    return lookupIn(hub_.aq_DA_POSITION, QStringLiteral("IDCODE"), code, QStringLiteral("NAME"));
+    return lookupIn(context_.ReferenceQueryOf(ReferenceQuery::Position), QStringLiteral("IDCODE"),
+                    code, QStringLiteral("NAME"));
 }
 
 QString ReferenceNames::positionLevelName(const QVariant& code) const {
-    return lookupIn(hub_.aq_DA_POSITIONLEVEL, QStringLiteral("IDCODE"), code,
-                    QStringLiteral("NAME"));
+    return lookupIn(context_.ReferenceQueryOf(ReferenceQuery::PositionLevel),
+                    QStringLiteral("IDCODE"), code, QStringLiteral("NAME"));
 }
 
 QString ReferenceNames::text(const QVariant& value, const QString& nullText) {
@@ -75,4 +77,4 @@ QString chineseDate(const QDate& date) {
     return QStringLiteral("%1年%2月%3日").arg(date.year()).arg(date.month()).arg(date.day());
 }
 
-}  // namespace vv::events
+}  // namespace vv::common

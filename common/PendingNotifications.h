@@ -13,7 +13,7 @@ namespace vv::host {
 class TZomarMessage;
 }
 
-namespace vv::events {
+namespace vv::common {
 
 // One message a management window will hand to the host for other modules.
 struct PendingNotification {
@@ -100,4 +100,4 @@ private:
     QPushButton* send_;
 };
 
-}  // namespace vv::events
+}  // namespace vv::common

@@ -1,11 +1,11 @@
-#include "events/common/HistoryMemo.h"
+#include "common/HistoryMemo.h"
 
-#include "events/common/ReferenceNames.h"
+#include "common/ReferenceNames.h"
 
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
-namespace vv::events {
+namespace vv::common {
 
 const QString HistoryMemo::kEmptyText = QStringLiteral("(空)");
 const QString HistoryMemo::kNoneText = QStringLiteral("无");
@@ -63,4 +63,4 @@ void HistoryMemo::showIn(QPlainTextEdit* editor) const {
     editor->moveCursor(QTextCursor::Start);
 }
 
-}  // namespace vv::events
+}  // namespace vv::common

@@ -4,22 +4,20 @@
 #include <QString>
 #include <QVariant>
 
-namespace vv::hub {
-class TVavavaRoriDM;
-}
+namespace vv::common {
 
-namespace vv::events {
+class IWindowContext;
 
 // Display names of the coded values the management windows show in their person headers,
 // memos, notifications and printed notices. Each returns "" for a null or unknown code; the
 // caller decides what an empty value prints as ("(空)", "无", nothing).
 //
-// The dictionary names come from the hub's reference queries (opened on first use); unit
+// The dictionary names come from the shared reference queries (opened on first use); unit
 // names from the host's organisation service; person names are read afresh, since persons
 // are added while a window is open.
 class ReferenceNames {
 public:
-    explicit ReferenceNames(hub::TVavavaRoriDM& hub) : hub_(hub) {}
+    explicit ReferenceNames(IWindowContext& context) : context_(context) {}
 
     QString unitName(const QVariant& code) const;           // jc_unit.UNITNAME
     QString personName(const QVariant& empId) const;        // jc_employee.NAME
@@ -34,10 +32,10 @@ public:
     static QString dateText(const QVariant& value, const QString& nullText = {});
 
 private:
-    hub::TVavavaRoriDM& hub_;
+    IWindowContext& context_;
 };
 
 // "2024年3月5日": year, month and day without leading zeros.
 QString chineseDate(const QDate& date);
 
-}  // namespace vv::events
+}  // namespace vv::common

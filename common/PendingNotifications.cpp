@@ -1,4 +1,4 @@
-#include "events/common/PendingNotifications.h"
+#include "common/PendingNotifications.h"
 
 #include "host/ZomarMessage.h"
 
@@ -11,7 +11,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace vv::events {
+namespace vv::common {
 
 namespace {
 
@@ -204,4 +204,4 @@ void TPendingPanel::SendPending() {
     hide();
 }
 
-}  // namespace vv::events
+}  // namespace vv::common

@@ -1,71 +1,60 @@
-#include "events/common/PersonHeader.h"
+#include "common/PersonHeader.h"
 
+#include "common/ErrorDisplay.h"
+#include "common/PickerEdit.h"
+#include "common/WindowContext.h"
 #include "dataset/Dataset.h"
-#include "events/common/ErrorDisplay.h"
 #include "host/FormatGridEdit.h"
 #include "host/UnitInstitution.h"
-#include "hub/Persondatamodule.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QToolButton>
 
-namespace vv::events {
+namespace vv::common {
 
 namespace {
 
-QLineEdit* readOnlyEdit(QWidget* parent) {
-    auto* e = new QLineEdit(parent);
+void styleReadOnly(QLineEdit* e) {
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::ClickFocus);
     QPalette pal = e->palette();
     pal.setColor(QPalette::Base, host::ColorFromBGR(host::kReadOnlyColorBGR));
     e->setPalette(pal);
+}
+
+QLineEdit* readOnlyEdit(QWidget* parent) {
+    auto* e = new QLineEdit(parent);
+    styleReadOnly(e);
     return e;
 }
 
 }  // namespace
 
-TPersonHeader::TPersonHeader(hub::TVavavaRoriDM& hub, QWidget* parent, const QString& title)
+TPersonHeader::TPersonHeader(IWindowContext& context, QWidget* parent, const QString& title)
     : QGroupBox(title, parent),
-      hub_(hub),
-      names_(hub),
-      query_(new Dataset(hub.ADOConn(), this)),
-      name_(readOnlyEdit(this)),
-      treeButton_(new QToolButton(this)),
-      listButton_(new QToolButton(this)),
-      nameBox_(new QWidget(this)),
+      context_(context),
+      names_(context),
+      query_(new Dataset(context.ADOConn(), this)),
+      namePicker_(new TPickerEdit(QStringLiteral("edName"), this)),
       grid_(new QGridLayout(this)) {
     setObjectName(QStringLiteral("gbPersonHeader"));
     query_->setObjectName(QStringLiteral("aqPersonBase"));
     query_->setKeyFields({QStringLiteral("EMPID")});
-    name_->setObjectName(QStringLiteral("edName"));
-    treeButton_->setObjectName(QStringLiteral("btnPersonTree"));
-    listButton_->setObjectName(QStringLiteral("btnPersonList"));
-    treeButton_->setText(QStringLiteral("…"));
-    treeButton_->setToolTip(QStringLiteral("从机构树中选择人员"));
-    listButton_->setText(QStringLiteral("≡"));
-    listButton_->setToolTip(QStringLiteral("从人员列表中选择人员"));
+    styleReadOnly(namePicker_->edit());
+    namePicker_->setToolTips(QStringLiteral("从机构树中选择人员"),
+                             QStringLiteral("从人员列表中选择人员"));
 
-    auto* nameRow = new QHBoxLayout(nameBox_);
-    nameRow->setContentsMargins(0, 0, 0, 0);
-    nameRow->setSpacing(1);
-    nameRow->addWidget(name_, 1);
-    nameRow->addWidget(treeButton_);
-    nameRow->addWidget(listButton_);
     grid_->setHorizontalSpacing(6);
     grid_->setVerticalSpacing(4);
     items_.push_back({QStringLiteral("NAME"), QStringLiteral("姓名："),
-                      FieldText(QStringLiteral("NAME")), name_, nameBox_, nullptr});
+                      FieldText(QStringLiteral("NAME")), namePicker_->edit(), namePicker_,
+                      nullptr});
     relayout();
 
-    for (int button : {0, 1}) {
-        connect(
-            button == 0 ? treeButton_ : listButton_, &QToolButton::clicked, this,
-            [this, button] { RunShowingErrors(hub_.Dialogs(), [&] { ChoosePerson(button); }); });
-    }
+    connect(namePicker_, &TPickerEdit::buttonClicked, this, [this](int button) {
+        RunShowingErrors(context_.Dialogs(), [&] { ChoosePerson(button); });
+    });
     for (auto signal : {&Dataset::afterOpen, &Dataset::afterClose, &Dataset::afterScroll,
                         &Dataset::afterPost, &Dataset::afterCancel})
         connect(query_, signal, this, &TPersonHeader::RefreshItems);
@@ -74,6 +63,10 @@ TPersonHeader::TPersonHeader(hub::TVavavaRoriDM& hub, QWidget* parent, const QSt
 void TPersonHeader::SetSQL(const QString& sql) {
     query_->setSql(sql);
     RefreshItems();
+}
+
+QLineEdit* TPersonHeader::nameEdit() const {
+    return namePicker_->edit();
 }
 
 bool TPersonHeader::isOpen() const {
@@ -198,7 +191,7 @@ int TPersonHeader::ChoosePerson(int button) {
     if (chooser_) {
         id = chooser_(button);
     } else {
-        host::TUnitInstitution& units = hub_.Units();
+        host::TUnitInstitution& units = context_.Units();
         const PickerOptions& p = picker_;
         id = button == 0 ? units.GetEmpIDFromTree(p.units, p.activeOnly, p.multi, p.operatorId,
                                                   p.withUnitless)
@@ -218,4 +211,4 @@ void TPersonHeader::LoadPerson(int empId) {
     emit personLoaded(empId);
 }
 
-}  // namespace vv::events
+}  // namespace vv::common

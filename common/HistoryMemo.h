@@ -6,7 +6,7 @@
 
 class QPlainTextEdit;
 
-namespace vv::events {
+namespace vv::common {
 
 // The read-only history text of a management window, built line by line the way a memo's
 // lines are added: each add() is one line; a "\r\n" inside a line leaves an empty line after
@@ -48,4 +48,4 @@ private:
     QStringList lines_;
 };
 
-}  // namespace vv::events
+}  // namespace vv::common

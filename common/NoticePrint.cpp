@@ -1,12 +1,11 @@
-#include "events/common/NoticePrint.h"
+#include "common/NoticePrint.h"
 
+#include "common/ReferenceNames.h"
+#include "common/WindowContext.h"
 #include "db/Connection.h"
-#include "events/common/ReferenceNames.h"
 #include "host/Common.h"
 #include "host/Popedom.h"
 #include "host/UnitInstitution.h"
-#include "hub/Persondatamodule.h"
-#include "hub/Personmdichildtempl.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -16,12 +15,12 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
-namespace vv::events {
+namespace vv::common {
 
 // --- Variables -----------------------------------------------------------------------------
 
-TNoticeVariables::TNoticeVariables(hub::TVavavaRoriDM& hub, int operatorId)
-    : hub_(hub), operatorId_(operatorId) {}
+TNoticeVariables::TNoticeVariables(IWindowContext& context, int operatorId)
+    : context_(context), operatorId_(operatorId) {}
 
 void TNoticeVariables::Set(const QString& name, const QString& value) {
     values_.insert(name.trimmed().toUpper(), value);
@@ -33,10 +32,10 @@ QString TNoticeVariables::Value(const QString& name) {
         return it.value();
     QString v;
     if (key == QLatin1String("GETCURRENTDATE")) {
-        v = chineseDate(host::GetSysDatetime(hub_.ADOConn()).date());
+        v = chineseDate(host::GetSysDatetime(context_.ADOConn()).date());
     } else if (key == QLatin1String("COMPANYNAME")) {
-        const int level = hub_.Units().GetTopAvalidLevel();
-        QSqlQuery q = hub_.ADOConn().select(
+        const int level = context_.Units().GetTopAvalidLevel();
+        QSqlQuery q = context_.ADOConn().select(
             QStringLiteral("Select UnitName From jc_unit Where instlevel=?"), {level});
         QStringList names;
         while (q.next() && names.size() < 2)
@@ -44,7 +43,7 @@ QString TNoticeVariables::Value(const QString& name) {
         if (names.size() == 1)
             v = names.first();
     } else if (key == QLatin1String("MAKEPERSON")) {
-        v = host::TOperatorDefine::GetOperatorEmpName(hub_.ADOConn(), operatorId_);
+        v = host::TOperatorDefine::GetOperatorEmpName(context_.ADOConn(), operatorId_);
     } else {
         return {};
     }
@@ -122,7 +121,7 @@ void TNoticePrint::Render(QPainter& painter, const QRectF& page) {
 
 void TNoticePrint::renderCopy(QPainter& painter, const QRectF& area) {
     const NoticeTemplate n = resolved();
-    QFont base = hub::TPersonMDIChildTemplate::templateFont();
+    QFont base = variables_.Context().WindowFont();
     // Sizes follow the area, so the notice looks the same on any device resolution.
     const double unit = area.height() / 30.0;
     auto font = [&](double lines, bool bold) {
@@ -235,4 +234,4 @@ void TNoticePrint::Preview(QWidget* parent) {
     dialog.exec();
 }
 
-}  // namespace vv::events
+}  // namespace vv::common

@@ -11,11 +11,9 @@ class QPainter;
 class QPagedPaintDevice;
 class QWidget;
 
-namespace vv::hub {
-class TVavavaRoriDM;
-}
+namespace vv::common {
 
-namespace vv::events {
+class IWindowContext;
 
 // The report variables of the printed notices. Names are compared upper-cased. Three are
 // known to every notice:
@@ -26,16 +24,17 @@ namespace vv::events {
 // A window adds its own with Set ("LEAVEMEMO").
 class TNoticeVariables {
 public:
-    TNoticeVariables(hub::TVavavaRoriDM& hub, int operatorId);
+    TNoticeVariables(IWindowContext& context, int operatorId);
 
     void Set(const QString& name, const QString& value);
     // The variable's value; "" for an unknown name. The three known ones are read once.
     QString Value(const QString& name);
     // The text with every "[NAME]" replaced by the variable's value.
     QString Expand(const QString& text);
+    IWindowContext& Context() const { return context_; }
 
 private:
-    hub::TVavavaRoriDM& hub_;
+    IWindowContext& context_;
     int operatorId_;
     QHash<QString, QString> values_;
 };
@@ -80,4 +79,4 @@ private:
     TNoticeVariables& variables_;
 };
 
-}  // namespace vv::events
+}  // namespace vv::common
