@@ -3,13 +3,10 @@
 #include "common/ErrorDisplay.h"
 #include "common/WindowContext.h"
 #include "dataset/Dataset.h"
-#include "dataset/DatasetModel.h"
 #include "host/AppManager.h"
+#include "host/FormatGridEdit.h"
 
 #include <QHBoxLayout>
-#include <QHash>
-#include <QHeaderView>
-#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -21,6 +18,7 @@ QToolButton* toolButton(QWidget* parent, const QString& name, const QString& tex
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
     b->setText(text);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     b->setAutoRaise(true);
     return b;
 }
@@ -28,38 +26,37 @@ QToolButton* toolButton(QWidget* parent, const QString& name, const QString& tex
 }  // namespace
 
 THistoryEditor::THistoryEditor(IWindowContext& context, const QString& caption, QWidget* parent)
-    : QDialog(parent),
-      context_(context),
-      query_(new Dataset(context.ADOConn(), this)),
-      model_(new DatasetModel(*query_, this)),
-      grid_(new QTableView(this)) {
+    : QDialog(parent), context_(context), grid_(new host::TFormatGridEdit(this)) {
     setWindowTitle(caption);
+    setModal(true);
     setMinimumSize(750, 500);
-    query_->setObjectName(QStringLiteral("aqHistory"));
-    ShowDatasetErrors(*query_, context.Dialogs());
-    grid_->setObjectName(QStringLiteral("dbgHistory"));
-    grid_->setModel(model_);
-    grid_->verticalHeader()->hide();
-    model_->setSelectionModel(grid_->selectionModel());
+    resize(820, 520);
 
+    grid_->setObjectName(QStringLiteral("grid"));
+    grid_->SetADOConn(context_.ADOConn());
+    grid_->SetDialogService(&context_.Dialogs());
+    grid_->SetTitle(caption);
+    grid_->SetOnBeforeOpen([this](Dataset& ds) { ds.setParam(QStringLiteral("empid"), empId_); });
+    grid_->SetOnCreateColumns([this](host::TFormatGridEdit&) { setUpColumns(); });
+
+    auto* tools = new QHBoxLayout;
+    tools->setSpacing(2);
     sbRefresh = toolButton(this, QStringLiteral("sbRefresh"), QStringLiteral("刷新(&R)"));
     sbDelete = toolButton(this, QStringLiteral("sbDelete"), QStringLiteral("删除(&D)"));
     sbSave = toolButton(this, QStringLiteral("sbSave"), QStringLiteral("保存(&S)"));
     sbAdjust = toolButton(this, QStringLiteral("sbAdjust"), QStringLiteral("调整"));
     sbPrint = toolButton(this, QStringLiteral("sbPrint"), QStringLiteral("打印(&P)"));
     sbClose = toolButton(this, QStringLiteral("sbClose"), QStringLiteral("关闭(&C)"));
-    sbPrint->hide();
-    auto* tools = new QHBoxLayout;
-    tools->setSpacing(2);
     const QList<QPair<QToolButton*, void (THistoryEditor::*)()>> commands = {
         {sbRefresh, &THistoryEditor::sbRefreshClick}, {sbDelete, &THistoryEditor::sbDeleteClick},
         {sbSave, &THistoryEditor::sbSaveClick},       {sbAdjust, &THistoryEditor::sbAdjustClick},
         {sbPrint, &THistoryEditor::sbPrintClick},
     };
-    for (const auto& [button, handler] : commands) {
-        tools->addWidget(button);
-        connect(button, &QToolButton::clicked, this,
-                [this, handler = handler] { guarded([this, handler] { (this->*handler)(); }); });
+    for (const auto& command : commands) {
+        tools->addWidget(command.first);
+        const auto handler = command.second;
+        connect(command.first, &QToolButton::clicked, this,
+                [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
     }
     tools->addWidget(sbClose);
     tools->addStretch(1);
@@ -69,102 +66,111 @@ THistoryEditor::THistoryEditor(IWindowContext& context, const QString& caption, 
     layout->addLayout(tools);
     layout->addWidget(grid_, 1);
 
-    connect(query_, &Dataset::beforeDelete, this, &THistoryEditor::rememberDeleted);
-    connect(query_, &Dataset::afterDelete, this, &THistoryEditor::afterDelete);
-    connect(query_, &Dataset::afterPost, this, &THistoryEditor::afterPost);
+    Dataset& rows = query();
+    ShowDatasetErrors(rows, context_.Dialogs());
+    connect(&rows, &Dataset::afterPost, this, &THistoryEditor::afterPost);
+    connect(&rows, &Dataset::beforeDelete, this, &THistoryEditor::rememberDeleted);
+    connect(&rows, &Dataset::afterDelete, this, &THistoryEditor::afterDelete);
 }
 
-THistoryEditor::~THistoryEditor() {
-    // The grid goes before the query; nothing is posted on the way out.
-    if (query_->isEditing())
-        query_->cancel();
+THistoryEditor::~THistoryEditor() = default;
+
+Dataset& THistoryEditor::query() const {
+    return *grid_->GetaqPreview();
+}
+
+void THistoryEditor::SetSQL(const QString& sql, const QStringList& keyFields) {
+    grid_->SetKeyFields(keyFields);
+    grid_->SetSQL(sql);
+}
+
+void THistoryEditor::SetColumns(const QList<Column>& columns) {
+    columns_ = columns;
+    for (const Column& c : columns) {
+        if (c.readOnly)
+            grid_->ReadOnlyFields() << c.field;
+    }
+}
+
+void THistoryEditor::OpenFor(int empId) {
+    empId_ = empId;
+    grid_->SetActive(false);
+    grid_->SetActive(true);
+}
+
+void THistoryEditor::setUpColumns() {
+    QStringList shown;
+    for (const Column& c : columns_) {
+        if (!grid_->Fields().contains(c.field, Qt::CaseInsensitive))
+            continue;
+        grid_->SetColumnCaption(c.field, c.caption);
+        grid_->MoveColumn(c.field, static_cast<int>(shown.size()));
+        grid_->SetColumnVisible(c.field, true);
+        shown << c.field;
+    }
+    for (const QString& field : grid_->Fields()) {
+        if (!shown.contains(field, Qt::CaseInsensitive))
+            grid_->SetColumnVisible(field, false);
+    }
 }
 
 void THistoryEditor::guarded(const std::function<void()>& f) {
     RunShowingErrors(context_.Dialogs(), f);
 }
 
-void THistoryEditor::SetSQL(const QString& sql, const QStringList& keyFields) {
-    query_->setSql(sql);
-    query_->setKeyFields(keyFields);
-}
-
-void THistoryEditor::SetColumns(const QList<Column>& columns) {
-    QStringList fields;
-    QStringList readOnly;
-    QHash<QString, QString> captions;
-    for (const Column& c : columns) {
-        fields << c.field;
-        captions.insert(c.field.toUpper(), c.caption);
-        if (c.readOnly)
-            readOnly << c.field;
-    }
-    model_->setFields(fields);
-    model_->setReadOnlyFields(readOnly);
-    model_->setCaptionProvider(
-        [captions](const QString& field) { return captions.value(field.toUpper()); });
-}
-
-void THistoryEditor::SetPrintHandler(std::function<void(QTableView&)> print) {
-    print_ = std::move(print);
-    sbPrint->setVisible(static_cast<bool>(print_));
-}
-
-void THistoryEditor::OpenFor(int empId) {
-    query_->close();
-    query_->setParam(QStringLiteral("empid"), empId);
-    query_->open();
-}
-
 void THistoryEditor::sbRefreshClick() {
-    if (query_->isOpen())
-        query_->refresh();
+    Dataset& ds = query();
+    if (ds.isOpen())
+        ds.refresh();
 }
 
 void THistoryEditor::sbDeleteClick() {
-    if (query_->isOpen() && query_->recNo() >= 0)
-        query_->remove();
+    Dataset& ds = query();
+    if (ds.isOpen() && ds.recNo() >= 0)
+        ds.remove();
 }
 
 void THistoryEditor::sbSaveClick() {
-    if (query_->isOpen() && query_->isEditing())
-        query_->post();
+    Dataset& ds = query();
+    if (ds.isOpen() && ds.isEditing())
+        ds.post();
 }
 
 void THistoryEditor::sbAdjustClick() {
-    grid_->resizeColumnsToContents();
+    grid_->FitColumnWidths();
 }
 
 void THistoryEditor::sbPrintClick() {
-    if (print_)
-        print_(*grid_);
+    grid_->PrintPreview();
 }
 
-void THistoryEditor::rememberDeleted(Veto& veto) {
-    if (veto.aborted())
-        return;
-    const Field empId = query_->field(QStringLiteral("EMPID"));
-    const Field id = query_->field(QStringLiteral("ID"));
-    const bool both = !empId.isNull() && !id.isNull();
-    deletingEmpId_ = both ? empId.asInt() : -1;
-    deletingId_ = both ? id.asInt() : -1;
+void THistoryEditor::done(int result) {
+    // A correction typed into the grid is kept, as leaving its row would keep it.
+    guarded([this] { sbSaveClick(); });
+    QDialog::done(result);
+}
+
+void THistoryEditor::rememberDeleted(Veto& /*veto*/) {
+    Dataset& ds = query();
+    const QVariant id = ds.field(QStringLiteral("ID")).value();
+    const QVariant empId = ds.field(QStringLiteral("EMPID")).value();
+    const bool both = !id.isNull() && !empId.isNull();
+    deletingId_ = both ? id.toInt() : -1;
+    deletingEmpId_ = both ? empId.toInt() : -1;
 }
 
 void THistoryEditor::afterDelete() {
-    const int empId = deletingEmpId_;
-    const int id = deletingId_;
-    deletingEmpId_ = deletingId_ = -1;
-    if (recordKind_ >= 0 && empId != -1 && id != -1)
-        context_.AppManager().SendZomarConvertMsg(false, recordKind_, empId, id);
+    if (deletingId_ != -1 && deletingEmpId_ != -1)
+        context_.AppManager().SendZomarConvertMsg(false, recordKind_, deletingEmpId_, deletingId_);
+    deletingId_ = deletingEmpId_ = -1;
 }
 
 void THistoryEditor::afterPost() {
-    const int empId = query_->field(QStringLiteral("EMPID")).asInt();
+    Dataset& ds = query();
+    const int empId = ds.field(QStringLiteral("EMPID")).asInt();
     host::TAppManager& app = context_.AppManager();
     app.SendZomarConvertMsg(true, 0, empId, -1);
-    if (recordKind_ >= 0)
-        app.SendZomarConvertMsg(true, recordKind_, empId,
-                                query_->field(QStringLiteral("ID")).asInt());
+    app.SendZomarConvertMsg(true, recordKind_, empId, ds.field(QStringLiteral("ID")).asInt());
 }
 
 }  // namespace vv::common

@@ -6,11 +6,11 @@
 
 namespace vv::common {
 
-TPickerEdit::TPickerEdit(const QString& name, QWidget* parent)
+TPickerEdit::TPickerEdit(const QString& name, QWidget* parent, int buttons)
     : QWidget(parent),
       edit_(new QLineEdit(this)),
       tree_(new QToolButton(this)),
-      list_(new QToolButton(this)) {
+      list_(buttons > 1 ? new QToolButton(this) : nullptr) {
     setObjectName(name + QStringLiteral("Box"));
     edit_->setObjectName(name);
     edit_->setReadOnly(true);
@@ -19,12 +19,12 @@ TPickerEdit::TPickerEdit(const QString& name, QWidget* parent)
     row->setSpacing(1);
     row->addWidget(edit_, 1);
     const QString texts[] = {QStringLiteral("…"), QStringLiteral("≡")};
-    QToolButton* buttons[] = {tree_, list_};
-    for (int i = 0; i < 2; ++i) {
-        buttons[i]->setObjectName(name + QStringLiteral("Button%1").arg(i));
-        buttons[i]->setText(texts[i]);
-        row->addWidget(buttons[i]);
-        connect(buttons[i], &QToolButton::clicked, this, [this, i] { emit buttonClicked(i); });
+    QToolButton* made[] = {tree_, list_};
+    for (int i = 0; i < 2 && made[i]; ++i) {
+        made[i]->setObjectName(name + QStringLiteral("Button%1").arg(i));
+        made[i]->setText(texts[i]);
+        row->addWidget(made[i]);
+        connect(made[i], &QToolButton::clicked, this, [this, i] { emit buttonClicked(i); });
     }
     setToolTips(QStringLiteral("从机构树中选择"), QStringLiteral("从列表中选择"));
     setFocusProxy(edit_);
@@ -32,7 +32,8 @@ TPickerEdit::TPickerEdit(const QString& name, QWidget* parent)
 
 void TPickerEdit::setToolTips(const QString& tree, const QString& list) {
     tree_->setToolTip(tree);
-    list_->setToolTip(list);
+    if (list_)
+        list_->setToolTip(list);
 }
 
 QString TPickerEdit::text() const {

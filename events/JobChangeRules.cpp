@@ -2,7 +2,7 @@
 
 #include "dataset/Dataset.h"
 #include "db/Connection.h"
-#include "events/common/ReferenceNames.h"
+#include "common/ReferenceNames.h"
 
 #include <QSqlQuery>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "events/common/HistoryMemo.h"
+#include "common/HistoryMemo.h"
 
 #include <QString>
 #include <QVariant>
@@ -11,9 +11,14 @@ class Connection;
 class Dataset;
 }  // namespace vv
 
+namespace vv::common {
+class ReferenceNames;
+}
+
 namespace vv::events {
 
-class ReferenceNames;
+using common::HistoryMemo;
+using common::ReferenceNames;
 
 // The person a job change is about, as the person header shows him before the change.
 struct JobChangePerson {

@@ -1,14 +1,16 @@
 #include "events/Jobmanage.h"
 
+#include "common/ErrorDisplay.h"
+#include "common/HistoryMemoBox.h"
+#include "common/NoticePrint.h"
+#include "common/PendingNotifications.h"
+#include "common/PersonHeader.h"
+#include "common/PickerEdit.h"
 #include "dataset/Dataset.h"
 #include "dataset/DateEdit.h"
 #include "dataset/FieldBinding.h"
 #include "db/Connection.h"
 #include "events/JobmanagePrior.h"
-#include "events/common/ErrorDisplay.h"
-#include "events/common/NoticePrint.h"
-#include "events/common/PendingNotifications.h"
-#include "events/common/PersonHeader.h"
 #include "host/AppManager.h"
 #include "host/Common.h"
 #include "host/Dialogs.h"
@@ -37,6 +39,11 @@
 
 namespace vv::events {
 
+using common::THistoryMemoBox;
+using common::TNoticePrint;
+using common::TNoticeVariables;
+using common::TPickerEdit;
+
 VV_REGISTER_FORM_CLASS(TJobManage);
 
 namespace {
@@ -60,29 +67,14 @@ QToolButton* toolButton(QWidget* parent, const QString& name, const QString& tex
     return b;
 }
 
-// A read-only line edit with picker buttons: two (0: tree, 1: list) or one.
-QWidget* pickerBox(QWidget* parent, QLineEdit*& edit, const QString& name, int buttons,
-                   const std::function<void(int)>& onButton) {
-    auto* box = new QWidget(parent);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(1);
-    edit = new QLineEdit(box);
-    edit->setObjectName(name);
-    edit->setReadOnly(true);
+// A picker edit with `buttons` buttons whose clicks go to onButton; edit is its line edit.
+QWidget* picker(QWidget* parent, QLineEdit*& edit, const QString& name, int buttons,
+                const std::function<void(int)>& onButton) {
+    auto* p = new TPickerEdit(name, parent, buttons);
+    edit = p->edit();
     edit->setMinimumWidth(80);
-    row->addWidget(edit, 1);
-    const char* tips[] = {"从机构树中选择", "从列表中选择"};
-    const char* texts[] = {"…", "≡"};
-    for (int i = 0; i < buttons; ++i) {
-        auto* b = new QToolButton(box);
-        b->setObjectName(name + QStringLiteral("Button%1").arg(i));
-        b->setText(QString::fromUtf8(texts[i]));
-        b->setToolTip(QString::fromUtf8(tips[i]));
-        QObject::connect(b, &QToolButton::clicked, box, [onButton, i] { onButton(i); });
-        row->addWidget(b);
-    }
-    return box;
+    QObject::connect(p, &TPickerEdit::buttonClicked, p, onButton);
+    return p;
 }
 
 // Caption and editor pairs, `pairs` to a row.
@@ -115,11 +107,7 @@ TJobManage::TJobManage(QWidget* parent) : TPersonMDIChildTemplate(parent), hub_(
     buildUi();
     rules_ = std::make_unique<JobChangeRules>(hub_.ADOConn(), header_->names());
 
-    aqJob_->setErrorHandler([this](const std::exception& e) {
-        const auto* db = dynamic_cast<const DbError*>(&e);
-        const auto* ds = dynamic_cast<const DatasetError*>(&e);
-        hub_.Dialogs().error(db ? db->message() : ds ? ds->message() : QString::fromUtf8(e.what()));
-    });
+    common::ShowDatasetErrors(*aqJob_, hub_.Dialogs());
     connect(aqJob_, &Dataset::afterInsert, this, &TJobManage::aqJobAfterInsert);
     connect(aqJob_, &Dataset::beforePost, this, &TJobManage::aqJobBeforePost);
     connect(aqJob_, &Dataset::afterPost, this, &TJobManage::aqJobAfterPost);
@@ -200,10 +188,10 @@ void TJobManage::buildUi() {
     // The post of the current row.
     auto* post = new QGroupBox(QStringLiteral("岗位信息"), this);
     post->setObjectName(QStringLiteral("gbPost"));
-    QWidget* newOrg = pickerBox(post, edNewOrg, QStringLiteral("edNewOrg"), 2,
-                                [this](int b) { guarded([this, b] { edNewOrgButtonClick(b); }); });
-    QWidget* job = pickerBox(post, edJob, QStringLiteral("edJob"), 1,
-                             [this](int) { guarded([this] { edJobButtonClick(); }); });
+    QWidget* newOrg = picker(post, edNewOrg, QStringLiteral("edNewOrg"), 2,
+                             [this](int b) { guarded([this, b] { edNewOrgButtonClick(b); }); });
+    QWidget* job = picker(post, edJob, QStringLiteral("edJob"), 1,
+                          [this](int) { guarded([this] { edJobButtonClick(); }); });
     cbCategory = new QComboBox(post);
     cbCategory->setObjectName(QStringLiteral("cbCategory"));
     cbCategory->installEventFilter(this);
@@ -235,11 +223,11 @@ void TJobManage::buildUi() {
     auto* approval = new QGroupBox(QStringLiteral("审批信息"), this);
     approval->setObjectName(QStringLiteral("gbApproval"));
     QWidget* allowOrg =
-        pickerBox(approval, edAllowOrg, QStringLiteral("edAllowOrg"), 2,
-                  [this](int b) { guarded([this, b] { edAllowOrgButtonClick(b); }); });
+        picker(approval, edAllowOrg, QStringLiteral("edAllowOrg"), 2,
+               [this](int b) { guarded([this, b] { edAllowOrgButtonClick(b); }); });
     QWidget* allowMan =
-        pickerBox(approval, edAllowMan, QStringLiteral("edAllowMan"), 2,
-                  [this](int b) { guarded([this, b] { edAllowManButtonClick(b); }); });
+        picker(approval, edAllowMan, QStringLiteral("edAllowMan"), 2,
+               [this](int b) { guarded([this, b] { edAllowManButtonClick(b); }); });
     edFileNo = new QLineEdit(approval);
     edFileNo->setObjectName(QStringLiteral("edFileNo"));
     deAllowDate = new DateEdit(approval);
@@ -263,15 +251,13 @@ void TJobManage::buildUi() {
     bindDate(deAllowDate, *aqJob_, QStringLiteral("ALLOWDATE"));
     bindMemo(meReason, *aqJob_, QStringLiteral("REASON"));
 
-    auto* history = new QGroupBox(QStringLiteral("岗位变动历史记录"), this);
+    auto* history =
+        new THistoryMemoBox(QStringLiteral("岗位变动历史记录"), QStringLiteral("meHistory"), this);
     history->setObjectName(QStringLiteral("gbHistory"));
-    meHistory = new QPlainTextEdit(history);
-    meHistory->setObjectName(QStringLiteral("meHistory"));
-    meHistory->setReadOnly(true);
+    meHistory = history->memo();
     meHistory->setToolTip(QStringLiteral("点击打开岗位变动编辑窗口"));
-    meHistory->viewport()->installEventFilter(this);
-    auto* historyLayout = new QVBoxLayout(history);
-    historyLayout->addWidget(meHistory);
+    connect(history, &THistoryMemoBox::clicked, this,
+            [this] { guarded([this] { meHistoryClick(); }); });
 
     pending_ = new TPendingPanel(JobChangeRules::kContentCapacity, this);
 
@@ -323,7 +309,7 @@ void TJobManage::FormCreate() {
 }
 
 void TJobManage::guarded(const std::function<void()>& f) {
-    RunShowingErrors(hub_.Dialogs(), f);
+    common::RunShowingErrors(hub_.Dialogs(), f);
 }
 
 // --- Person -------------------------------------------------------------------------------------
@@ -502,9 +488,6 @@ bool TJobManage::eventFilter(QObject* watched, QEvent* event) {
             else if (watched == seCoefficient)
                 guarded([this] { seCoefficientEnter(); });
         }
-    } else if (event->type() == QEvent::MouseButtonRelease && meHistory &&
-               watched == meHistory->viewport()) {
-        guarded([this] { meHistoryClick(); });
     }
     return TPersonMDIChildTemplate::eventFilter(watched, event);
 }
@@ -579,8 +562,7 @@ void TJobManage::aqJobBeforePost(Veto& veto) {
     host::IDialogService& dialogs = hub_.Dialogs();
     const JobChangeRules::SaveCheck check = JobChangeRules::CheckSave(*aqJob_);
     if (!check.error.isEmpty()) {
-        dialogs.message(check.error);
-        veto.abort();
+        veto.abort(check.error);
         return;
     }
     if (!check.warning.isEmpty())

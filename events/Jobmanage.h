@@ -26,11 +26,17 @@ namespace vv::hub {
 class TVavavaRoriDM;
 }
 
-namespace vv::events {
-
+namespace vv::common {
 class TPendingPanel;
 class TPersonHeader;
 struct NoticeTemplate;
+}  // namespace vv::common
+
+namespace vv::events {
+
+using common::NoticeTemplate;
+using common::TPendingPanel;
+using common::TPersonHeader;
 
 // 岗位变动管理: records a person's job changes as rows of JC_JOB, writes the new unit, post,
 // post category and coefficient into the person's record in the same transaction, reports a

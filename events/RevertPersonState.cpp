@@ -1,11 +1,11 @@
 #include "events/RevertPersonState.h"
 
+#include "common/ErrorDisplay.h"
+#include "common/PersonHeader.h"
 #include "dataset/Dataset.h"
 #include "dataset/DateEdit.h"
 #include "dataset/FieldBinding.h"
 #include "db/Connection.h"
-#include "events/common/ErrorDisplay.h"
-#include "events/common/PersonHeader.h"
 #include "host/Common.h"
 #include "host/Dialogs.h"
 #include "host/MainApp.h"
@@ -128,7 +128,7 @@ void TRevertPersonStateFrm::buildUi() {
     sbSave->setText(QStringLiteral("保存(&S)"));
     sbSave->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     connect(sbSave, &QToolButton::clicked, this,
-            [this] { RunShowingErrors(hub_.Dialogs(), [this] { sbSaveClick(); }); });
+            [this] { common::RunShowingErrors(hub_.Dialogs(), [this] { sbSaveClick(); }); });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(sbSave);
@@ -141,11 +141,7 @@ void TRevertPersonStateFrm::buildUi() {
     layout->addLayout(buttons);
     layout->addStretch(1);
 
-    aqPerson().setErrorHandler([this](const std::exception& e) {
-        const auto* db = dynamic_cast<const DbError*>(&e);
-        const auto* ds = dynamic_cast<const DatasetError*>(&e);
-        hub_.Dialogs().error(db ? db->message() : ds ? ds->message() : QString::fromUtf8(e.what()));
-    });
+    common::ShowDatasetErrors(aqPerson(), hub_.Dialogs());
     connect(&aqPerson(), &Dataset::beforePost, this, &TRevertPersonStateFrm::beforePost);
 }
 

@@ -18,9 +18,13 @@ namespace vv::hub {
 class TVavavaRoriDM;
 }
 
+namespace vv::common {
+class TPersonHeader;
+}
+
 namespace vv::events {
 
-class TPersonHeader;
+using common::TPersonHeader;
 
 // 人员状态改变: corrects a person's state and state date directly in the person's record,
 // with any state of the state table, after a confirmation. No history row, no message: the

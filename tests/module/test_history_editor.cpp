@@ -7,7 +7,8 @@
 #include "common/HistoryEditor.h"
 #include "common/HistoryMemo.h"
 #include "common/HistoryMemoBox.h"
-#include "dataset/DatasetModel.h"
+#include "dataset/Dataset.h"
+#include "host/FormatGridEdit.h"
 #include "hostapp/HostApp.h"
 
 #include <gtest/gtest.h>
@@ -54,46 +55,34 @@ protected:
     }
 };
 
-TEST_P(HistoryEditor, ShowsThePersonsRowsUnderTheGivenCaptions) {
+TEST_P(HistoryEditor, ClosingKeepsATypedCorrectionAndTellsTheHost) {
     auto e = editorOn(501);
-    const DatasetModel& m = e->model();
-    ASSERT_EQ(m.rowCount(), 2);
-    EXPECT_EQ(m.columnCount(), 2);
-    EXPECT_EQ(m.headerData(1, Qt::Horizontal).toString(), QStringLiteral("批准文件编号"));
-    EXPECT_EQ(m.data(m.index(1, 1)).toString(), QStringLiteral("F-12"));
-    EXPECT_FALSE(m.flags(m.index(0, 0)) & Qt::ItemIsEditable);
-    EXPECT_TRUE(m.flags(m.index(0, 1)) & Qt::ItemIsEditable);
-    EXPECT_GE(e->minimumWidth(), 750);
-    EXPECT_TRUE(e->sbPrint->isHidden());  // no print handler given
-}
-
-TEST_P(HistoryEditor, SaveStoresTheEditAndTellsTheHostDeleteReportsTheRow) {
-    auto e = editorOn(501);
-    host().app().clearConvertCalls();
-    ASSERT_TRUE(e->model().setData(e->model().index(0, 1), QStringLiteral("F-11b")));
-    e->sbSave->click();
-    EXPECT_EQ(fileNo(11).toString(), QStringLiteral("F-11b"));
-    EXPECT_EQ(host().app().convertCalls(),
-              (QList<ConvertCall>{{true, 0, 501, -1}, {true, 3, 501, 11}}));
-    EXPECT_EQ(employeeState(501).toInt(), 0);  // the person's record is left alone
-
+    EXPECT_EQ(e->grid().ColumnCaption(QStringLiteral("AUDITFILENO")),
+              QStringLiteral("批准文件编号"));
+    EXPECT_FALSE(e->grid().IsColumnVisible(QStringLiteral("STATE")));
     host().app().clearConvertCalls();
     e->query().last();
-    e->sbDelete->click();
-    EXPECT_TRUE(fileNo(12).isNull());
-    EXPECT_EQ(e->model().rowCount(), 1);
-    EXPECT_EQ(host().app().convertCalls(), (QList<ConvertCall>{{false, 3, 501, 12}}));
-    EXPECT_EQ(historyRows(502), 1);
+    e->query().edit();
+    e->query().field(QStringLiteral("AUDITFILENO")).setValue(QStringLiteral("F-12b"));
+    e->sbClose->click();
+    EXPECT_EQ(fileNo(12).toString(), QStringLiteral("F-12b"));
+    EXPECT_EQ(host().app().convertCalls(),
+              (QList<ConvertCall>{{true, 0, 501, -1}, {true, 3, 501, 12}}));
+    EXPECT_EQ(employeeState(501).toInt(), 0);  // the person's record is left alone
 }
 
 TEST_P(HistoryEditor, ADatabaseErrorIsShownAndTheEditorCarriesOn) {
     auto e = editorOn(501);
     // Another workstation removed the row meanwhile.
     conn().exec(QStringLiteral("delete from JC_ENACTMENTSTATE where ID = 11"));
-    ASSERT_TRUE(e->model().setData(e->model().index(0, 1), QStringLiteral("F-11b")));
+    e->query().first();
+    e->query().edit();
+    e->query().field(QStringLiteral("AUDITFILENO")).setValue(QStringLiteral("F-11b"));
+    host().app().clearConvertCalls();
     host().dialogs().expectError();
     e->sbSave->click();
     EXPECT_TRUE(e->query().isEditing());
+    EXPECT_TRUE(host().app().convertCalls().isEmpty());  // nothing stored, nothing reported
 }
 
 TEST_P(HistoryEditor, TheMemoBoxReportsAClickOnItsText) {

@@ -9,10 +9,10 @@
 #include "events/Jobmanage.h"
 #include "events/JobmanagePrior.h"
 #include "events/RevertPersonState.h"
-#include "events/common/NoticePrint.h"
-#include "events/common/PendingNotifications.h"
-#include "events/common/PersonHeader.h"
-#include "events/common/ReferenceNames.h"
+#include "common/NoticePrint.h"
+#include "common/PendingNotifications.h"
+#include "common/PersonHeader.h"
+#include "common/ReferenceNames.h"
 #include "host/Common.h"
 #include "host/FormatGridEdit.h"
 #include "hostapp/HostApp.h"
@@ -142,7 +142,7 @@ TEST_P(JobChangeTest, SaveChecksRefuseAMissingPostAndWarnAboutCategoryAndCoeffic
 }
 
 TEST_P(JobChangeTest, CoefficientBoundsFollowTheCategory) {
-    events::ReferenceNames names(hub());
+    common::ReferenceNames names(hub());
     events::JobChangeRules rules(conn(), names);
     struct Case {
         QVariant category;
@@ -279,7 +279,7 @@ TEST_P(JobChangeTest, ASaveWritesTheRowThePersonTheNotificationsAndTheMessage) {
 
     EXPECT_EQ(host().app().convertCalls(),
               (QList<ConvertCall>{{true, 0, 501, -1}, {true, 1, 501, id}}));
-    const QList<events::PendingNotification>& pending = w.pendingPanel().list().rows();
+    const QList<common::PendingNotification>& pending = w.pendingPanel().list().rows();
     ASSERT_EQ(pending.size(), 1);
     EXPECT_EQ(pending[0].SysMsgID, 7306);
     EXPECT_EQ(pending[0].OtherID, id);
