@@ -1,6 +1,7 @@
 #include "hostapp/StatsManagerReport.h"
 
 #include "db/Connection.h"
+#include "db/Identifiers.h"
 #include "host/CaptionCatalog.h"
 #include "hostapp/CodedValues.h"
 
@@ -59,14 +60,18 @@ QList<Bucket> orderBuckets(const QList<QString>& keys, const CodeMap* codes) {
 
 QList<Axis> offeredAxes(Connection& conn, const host::TCaptionCatalog& captions) {
     QList<Axis> out;
-    for (const ColumnInfo& c : conn.dialect().columns(conn, kTable)) {
+    const SqlDialect& d = conn.dialect();
+    const QString table = d.quoteIdentifier(Identifiers::realTable(conn, kTable));
+    for (const ColumnInfo& c : d.columns(conn, kTable)) {
         const QString column = c.name.toUpper();
         const QString key = kTable + QLatin1Char('.') + column;
+        // The statement names the column as the catalogue spells it.
+        const QString expr = table + QLatin1Char('.') + d.quoteIdentifier(c.name);
         const QString caption = captions.caption(kTable, column);
         if (c.type == ColType::DateTime) {
             out << Axis{QStringLiteral("YEAR(%1)").arg(key),
                         QStringLiteral("%1(年份)").arg(caption),
-                        conn.dialect().yearOf(key),
+                        d.yearOf(expr),
                         {}};
             continue;
         }
@@ -75,7 +80,7 @@ QList<Axis> offeredAxes(Connection& conn, const host::TCaptionCatalog& captions)
         if (style.isEmpty() ||
             style.compare(QLatin1String("REF_JC_EMPLOYEE"), Qt::CaseInsensitive) == 0)
             continue;
-        out << Axis{key, caption, key, style};
+        out << Axis{key, caption, expr, style};
     }
     return out;
 }

@@ -163,6 +163,20 @@ TEST_P(StatsReport, OffersCodedColumnsAndYearsByCaption) {
     EXPECT_FALSE(m->SetRowAxis(QStringLiteral("1); delete from jc_unit; --")));
 }
 
+// A column of the catalogue whose name is a reserved word is still a column of the statement.
+TEST_P(StatsReport, CatalogueColumnNamesAreQuoted) {
+    conn().exec(QStringLiteral("alter table jc_employee add column \"ORDER\" %1")
+                    .arg(conn().dialect().typeName(vv::ColType::DateTime, 0, 0)));
+    conn().exec(QStringLiteral("update jc_employee set \"ORDER\" = BIRTHDAY"));
+    auto m = manager();
+    ASSERT_TRUE(m->SetRowAxis(QStringLiteral("YEAR(JC_EMPLOYEE.ORDER)")));
+    ASSERT_TRUE(m->SetColumnAxis(QStringLiteral("JC_EMPLOYEE.GENDER")));
+    m->SetScope(StatsManager::Scope::Inactive);
+    ASSERT_TRUE(m->Compute());
+    EXPECT_EQ(render(m->Table()), (QStringList{QStringLiteral("列:男"), QStringLiteral("1970:1=1"),
+                                               QStringLiteral("合计:1=1")}));
+}
+
 TEST_P(StatsReport, EditorConditionPassesThroughTheLimit) {
     auto m = manager();
     m->SetRowAxis(QStringLiteral("JC_EMPLOYEE.GENDER"));
