@@ -213,6 +213,7 @@ private:
                           const QString& keyField, bool job, const QString& unitField = {});
     QDoubleSpinBox* paraSpin(Form& f, const QString& caption, const QString& field);
     void addRow(Form& f, const QString& caption, QWidget* editor, int span = 1);
+    void showUnitName(const QString& code);
     void pickUnit(const QString& keyField, bool fromTree);
     void pickJob(const QString& keyField, const QString& unitField);
     void pickPerson(bool fromTree);

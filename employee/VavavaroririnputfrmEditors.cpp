@@ -205,6 +205,15 @@ QLineEdit* TVavavaRorirInput::unitPicker(Form& f, const QString& caption,
     return e;
 }
 
+void TVavavaRorirInput::showUnitName(const QString& code) {
+    // The pickers read the units as they are now; the hub's unit names were read at start-up
+    // and learn a unit added since then here, so that its name shows.
+    Dataset* names = hub_.aqUnit;
+    if (names &&
+        names->lookup(QStringLiteral("UNITCODE"), code, QStringLiteral("UNITCODE")).isNull())
+        hub_.ReFreshDataSet(*names);
+}
+
 void TVavavaRorirInput::pickUnit(const QString& keyField, bool fromTree) {
     if (readOnly_ || !personHasRow())
         return;
@@ -213,6 +222,7 @@ void TVavavaRorirInput::pickUnit(const QString& keyField, bool fromTree) {
         fromTree ? org.GetUnitCodeFromTree(units_, false) : org.GetUnitCodeFromList(units_, false);
     if (code.isEmpty())
         return;
+    showUnitName(code);
     aqPerson->edit();
     aqPerson->field(keyField).setValue(code);
     // A part-time unit also names its part-time post; the category comes next.
@@ -235,6 +245,7 @@ void TVavavaRorirInput::pickJob(const QString& keyField, const QString& unitFiel
     const QString code = hub_.Units().GetJobCodeFromTree(unit);
     if (code.isEmpty())
         return;
+    showUnitName(code);
     aqPerson->edit();
     aqPerson->field(keyField).setValue(code);
 }

@@ -13,6 +13,7 @@
 #include "host/UnitInstitution.h"
 #include "hub/PersonRecordRestore.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -334,6 +335,27 @@ TEST_P(PersonWindowTest, ANodeOfAPersonDeletedElsewhereDoesNotOpen) {
     EXPECT_EQ(w.currentEmpId(), shown);
     EXPECT_TRUE(w.aqPerson->field("NAME").isNull());
     EXPECT_FALSE(personsInTree(w).contains(QStringLiteral("7")));
+}
+
+// A unit added after start-up (by any workstation) is offered by the picker and shows its
+// name once chosen.
+TEST_P(PersonWindowTest, AUnitAddedAfterStartUpShowsItsName) {
+    TVavavaRorirInput& w = open();
+    conn().exec(
+        QStringLiteral("insert into jc_unit (UNITCODE, UNITNAME, PARENTUNIT, INSTLEVEL) "
+                       "values ('10103', '质量科', '101', 3)"));
+    auto* unit = qobject_cast<QLineEdit*>(w.editorOf(QStringLiteral("ORGANIZATION")));
+    ASSERT_NE(unit, nullptr);
+    QAction* fromList = nullptr;
+    for (QAction* a : unit->actions())
+        if (a->toolTip() == QStringLiteral("从列表中选择"))
+            fromList = a;
+    ASSERT_NE(fromList, nullptr);
+    host().dialogs().expectPick(QStringLiteral("10103"));
+    fromList->trigger();
+    EXPECT_EQ(w.aqPerson->field("ORGANIZATION").asString(), QStringLiteral("10103"));
+    EXPECT_EQ(w.aqPerson->field("lookup_unitname").asString(), QStringLiteral("质量科"));
+    EXPECT_EQ(unit->text(), QStringLiteral("质量科"));
 }
 
 TEST_P(PersonWindowTest, StateFilterBuildsTheTreeStatement) {
