@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "ReminderCommand.h"
+#include "RosterCommand.h"
 #include "db/Connection.h"
 #include "db/Integrity.h"
 #include "hostapp/Operators.h"
@@ -34,6 +35,10 @@ QString usageText() {
         "                       打印该日（默认为服务器的今天）启动时的三项提醒：近期生日、\n"
         "                       近期退休、近期试用转正；按操作员 ID（默认 0）的机构权限，\n"
         "                       每人一行，各列以制表符分隔\n"
+        "  roster 文件.ZPF --out 输出文件 [--operator ID] [--date YYYY-MM-DD]\n"
+        "                       按花名册文件查询人员，写入 .csv/.txt、.htm、.xml 或 .xlsx\n"
+        "                       文件（按扩展名）；按操作员 ID（默认 0）的机构权限，年龄按\n"
+        "                       该日（默认为服务器的今天）计算\n"
         "  --help               显示本说明\n");
 }
 
@@ -195,12 +200,21 @@ int runCommand(const CliOptions& options, QTextStream& out, QTextStream& err) {
     const QString url = options.databaseUrl.isEmpty() ? defaultDatabaseUrl() : options.databaseUrl;
     try {
         if (options.command != QLatin1String("init") && options.command != QLatin1String("demo") &&
-            options.command != QLatin1String("reminders")) {
+            options.command != QLatin1String("reminders") &&
+            options.command != QLatin1String("roster")) {
             err << QStringLiteral("vavavarori: 未知的命令：%1（见 --help）").arg(options.command)
                 << Qt::endl;
             return 2;
         }
-        if (options.command == QLatin1String("reminders")) {
+        const bool roster = options.command == QLatin1String("roster");
+        if (roster) {
+            const QString usage = rosterUsageError(options.args);
+            if (!usage.isEmpty()) {
+                err << QStringLiteral("vavavarori: ") << usage << Qt::endl;
+                return 2;
+            }
+        }
+        if (roster || options.command == QLatin1String("reminders")) {
             // Only reads: an address that names no database is an error, not a new file.
             const DbUrl where = DbUrl::parse(url);
             if (where.kind == DbUrl::Kind::Sqlite && !where.isMemory() &&
@@ -212,7 +226,8 @@ int runCommand(const CliOptions& options, QTextStream& out, QTextStream& err) {
             auto conn = Connection::open(where);
             if (!schemaIsCurrent(*conn, err))
                 return 1;
-            return runReminders(*conn, options.args, out, err);
+            return roster ? runRoster(*conn, options.args, out, err)
+                          : runReminders(*conn, options.args, out, err);
         }
         const bool init = options.command == QLatin1String("init");
         if (init && !options.args.isEmpty()) {

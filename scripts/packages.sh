@@ -8,7 +8,7 @@ packages=(cmake ninja-build g++ ccache pkg-config
           libxlsxwriter-dev libshp-dev libsodium-dev libxml2-dev fonts-wqy-zenhei
           libqt6sql6-mysql libqt6sql6-odbc unixodbc libcsv-dev libfreexl-dev libzip-dev)
 if [[ "${1:-}" == "--tests" ]]; then
-    packages+=(libgtest-dev libgmock-dev postgresql xvfb xauth poppler-utils unzip libsqliteodbc)
+    packages+=(libgtest-dev libgmock-dev postgresql xvfb xauth poppler-utils unzip libsqliteodbc sqlite3)
 fi
 
 missing=()

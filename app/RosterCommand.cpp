@@ -1,0 +1,254 @@
+#include "RosterCommand.h"
+
+#include "dataset/Dataset.h"
+#include "dataset/DatasetModel.h"
+#include "db/Connection.h"
+#include "host/ActionList.h"
+#include "host/CaptionCatalog.h"
+#include "host/Common.h"
+#include "host/Dialogs.h"
+#include "host/GridExport.h"
+#include "host/Popedom.h"
+#include "host/UnitInstitution.h"
+#include "hostapp/CodedValues.h"
+#include "hostapp/FormatGridEditModels.h"
+#include "hostapp/Operators.h"
+#include "reports/roster/RosterCondition.h"
+#include "reports/roster/RosterFile.h"
+#include "reports/roster/RosterQuery.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace vv::app {
+
+namespace {
+
+// Nothing is asked headless; the organisation service wants a dialog service all the same.
+class NoDialogs : public host::IDialogService {
+public:
+    void message(const QString&, const QString&, Icon) override {}
+    void error(const QString&) override {}
+    bool yesNo(const QString&, const QString&) override { return false; }
+    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+    std::optional<QString> openFile(const QString&, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+    std::optional<QString> saveFile(const QString&, const QString&, const QString&,
+                                    const QString&) override {
+        return std::nullopt;
+    }
+    std::optional<QString> pick(const QString&, const QList<host::PickItem>&, bool,
+                                const QStringList&) override {
+        return std::nullopt;
+    }
+};
+
+enum class Output { Text, Html, Xml, Xlsx };
+
+std::optional<Output> outputOf(const QString& path) {
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext == QLatin1String("csv") || ext == QLatin1String("txt"))
+        return Output::Text;
+    if (ext == QLatin1String("htm") || ext == QLatin1String("html"))
+        return Output::Html;
+    if (ext == QLatin1String("xml"))
+        return Output::Xml;
+    if (ext == QLatin1String("xlsx"))
+        return Output::Xlsx;
+    return std::nullopt;
+}
+
+struct Args {
+    QString roster, out, operatorText, dateText;
+};
+
+// The arguments, or the usage error.
+std::optional<Args> parse(const QStringList& args, QString& error) {
+    Args a;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& s = args.at(i);
+        const bool hasValue = i + 1 < args.size();
+        if (s == QLatin1String("--out") && hasValue)
+            a.out = args.at(++i);
+        else if (s == QLatin1String("--operator") && hasValue)
+            a.operatorText = args.at(++i);
+        else if (s == QLatin1String("--date") && hasValue)
+            a.dateText = args.at(++i);
+        else if (!s.startsWith(QLatin1Char('-')) && a.roster.isEmpty())
+            a.roster = s;
+        else {
+            error = QStringLiteral("roster 命令的参数无效：%1").arg(s);
+            return std::nullopt;
+        }
+    }
+    if (a.roster.isEmpty() || a.out.isEmpty()) {
+        error = QStringLiteral("roster 命令需要花名册文件和 --out 输出文件");
+        return std::nullopt;
+    }
+    if (!outputOf(a.out)) {
+        error =
+            QStringLiteral("不支持的输出文件类型：%1（可用 .csv、.txt、.htm、.html、.xml、.xlsx）")
+                .arg(QFileInfo(a.out).fileName());
+        return std::nullopt;
+    }
+    static const QRegularExpression digits(QStringLiteral("^\\d{1,9}$"));
+    if (!a.operatorText.isEmpty() && !digits.match(a.operatorText).hasMatch()) {
+        error = QStringLiteral("无效的操作员编号：%1").arg(a.operatorText);
+        return std::nullopt;
+    }
+    static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    if (!a.dateText.isEmpty() &&
+        (!iso.match(a.dateText).hasMatch() ||
+         !QDate::fromString(a.dateText, QStringLiteral("yyyy-MM-dd")).isValid())) {
+        error = QStringLiteral("无效的日期：%1（应为 YYYY-MM-DD）").arg(a.dateText);
+        return std::nullopt;
+    }
+    return a;
+}
+
+bool knownOperator(Connection& conn, int id) {
+    if (id == hostapp::Operators::kAdministratorId)
+        return true;
+    const QList<hostapp::OperatorRecord> all = hostapp::Operators::list(conn);
+    return std::any_of(all.cbegin(), all.cend(),
+                       [id](const hostapp::OperatorRecord& r) { return r.id == id; });
+}
+
+// What the preview grid shows of the dataset: captions from the catalogue, coded columns by
+// the names of their codes.
+class RosterModel {
+public:
+    RosterModel(Connection& conn, Dataset& ds) : model_(ds) {
+        catalog_.load(conn);
+        const QString table = reports::kEmployeeTable;
+        model_.setCaptionProvider(
+            [this, table](const QString& field) { return catalog_.caption(table, field); });
+        model_.setReadOnly(true);
+        QHash<int, std::shared_ptr<const hostapp::CodeMap>> codes;
+        for (int c = 0; c < model_.columnCount(); ++c) {
+            const int f = model_.fieldOfColumn(c);
+            if (f < 0 || ds.fieldKind(f) != FieldKind::Data)
+                continue;
+            const QString style = catalog_.editStyle(table, ds.fieldName(f));
+            if (style.isEmpty())
+                continue;
+            if (auto map = hostapp::CodedValues::of(conn).map(style))
+                codes.insert(c, map);
+        }
+        display_.setSourceModel(&model_);
+        display_.setCodes(codes);
+    }
+    const QAbstractItemModel& model() const { return display_; }
+    int fieldOfColumn(int column) const { return model_.fieldOfColumn(column); }
+
+private:
+    host::TCaptionCatalog catalog_;
+    DatasetModel model_;
+    hostapp::GridDisplayProxy display_;
+};
+
+}  // namespace
+
+QString rosterUsageError(const QStringList& args) {
+    QString error;
+    parse(args, error);
+    return error;
+}
+
+int runRoster(Connection& conn, const QStringList& args, QTextStream& out, QTextStream& err) {
+    QString error;
+    const std::optional<Args> a = parse(args, error);
+    if (!a) {
+        err << QStringLiteral("vavavarori: ") << error << Qt::endl;
+        return 2;
+    }
+    const int operatorId = a->operatorText.isEmpty() ? 0 : a->operatorText.toInt();
+    if (!knownOperator(conn, operatorId)) {
+        err << QStringLiteral("vavavarori: 没有编号为 %1 的操作员").arg(operatorId) << Qt::endl;
+        return 2;
+    }
+    // The window's command and its unit rights; the administrator holds every command.
+    const QString key = host::TActionList::rightsKey(QStringLiteral("mmVavavaRorir"),
+                                                     QStringLiteral("actPrintRoat"));
+    const std::unique_ptr<host::TPopedom> rights = host::PopedomClass(conn, operatorId);
+    if (operatorId != hostapp::Operators::kAdministratorId &&
+        !rights->FuncHaveRight(key, QString())) {
+        err << QStringLiteral("vavavarori: 操作员 %1 没有打印花名册的权限").arg(operatorId)
+            << Qt::endl;
+        return 1;
+    }
+    QStringList units;
+    rights->GetOperatUnitList(operatorId, key, units);
+    if (units.isEmpty())
+        units << QStringLiteral("0");
+
+    try {
+        const std::optional<reports::RosterDesign> design = reports::loadRosterFile(a->roster);
+        if (!design) {
+            err << QStringLiteral("vavavarori: 花名册文件不存在或是空的：%1").arg(a->roster)
+                << Qt::endl;
+            return 1;
+        }
+        if (design->selected.isEmpty()) {
+            err << QStringLiteral("vavavarori: 花名册文件中没有选择数据项目：%1").arg(a->roster)
+                << Qt::endl;
+            return 1;
+        }
+        NoDialogs dialogs;
+        auto org = host::UnitInstitution(conn, dialogs);
+        const QString restriction =
+            reports::organisationRestriction(units, [&org](const QStringList& list) {
+                QStringList all;
+                org->GetSubUnit(list, all, true, false, true);
+                return all;
+            });
+        const reports::RosterQuery query = reports::rosterQueryFor(conn, *design, restriction);
+        const QDate day = a->dateText.isEmpty()
+                              ? host::GetSysDatetime(conn).date()
+                              : QDate::fromString(a->dateText, QStringLiteral("yyyy-MM-dd"));
+
+        Dataset ds(conn);
+        ds.setSql(query.sql());
+        reports::prepareRosterDataset(ds, query, day);
+        ds.open();
+        RosterModel model(conn, ds);
+        host::GridExportSource source = host::GridSourceOf(model.model(), design->title);
+        const QStringList hidden = reports::rosterHiddenFields(query);
+        source.columns.erase(std::remove_if(source.columns.begin(), source.columns.end(),
+                                            [&](const host::GridColumn& c) {
+                                                const int f = model.fieldOfColumn(c.column);
+                                                return f >= 0 &&
+                                                       hidden.contains(ds.fieldName(f).toUpper());
+                                            }),
+                             source.columns.end());
+        switch (*outputOf(a->out)) {
+            case Output::Text:
+                host::SaveToText(source, a->out);
+                break;
+            case Output::Html:
+                host::SaveToHTML(source, a->out);
+                break;
+            case Output::Xml:
+                host::SaveToXML(source, a->out);
+                break;
+            case Output::Xlsx:
+                host::SaveToExcel(source, a->out);
+                break;
+        }
+        out << QStringLiteral("已把花名册的 %1 行写入 %2").arg(ds.recordCount()).arg(a->out)
+            << Qt::endl;
+        return 0;
+    } catch (const reports::RosterError& e) {
+        err << QStringLiteral("vavavarori: ") << e.message().simplified() << Qt::endl;
+        return 1;
+    } catch (const host::GridExportError& e) {
+        err << QStringLiteral("vavavarori: ") << e.message().simplified() << Qt::endl;
+        return 1;
+    }
+}
+
+}  // namespace vv::app
