@@ -171,7 +171,8 @@ void TPersonRoat::buildUi() {
     layout->addLayout(step2);
 
     // 3. The items.
-    layout->addWidget(new QLabel(QStringLiteral("3. 设置数据项目(&X)："), this));
+    auto* label3 = new QLabel(QStringLiteral("3. 设置数据项目(&X)："), this);
+    layout->addWidget(label3);
     auto* items = new QGridLayout;
     pages_ = new QTabWidget(this);
     main_ = new RosterItemList(pages_);
@@ -181,6 +182,7 @@ void TPersonRoat::buildUi() {
     selected_ = new RosterItemList(this);
     selected_->setHeaderHidden(false);
     selected_->setHeaderLabels({QString(), QStringLiteral("已选择的数据项目")});
+    label3->setBuddy(pages_);
     scratch_ = new RosterItemList(this);
     scratch_->hide();
 
