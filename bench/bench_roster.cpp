@@ -1,6 +1,9 @@
 // A roster of 30 columns over every person, written headless as the roster command writes it,
-// against the bare work: libxlsxwriter writing the same cells straight from the query, and
-// the sqlite3 shell running the same query into CSV. Prints
+// against the bare work: libxlsxwriter writing the same cells straight from the query (in
+// this process, both), and the sqlite3 shell running the same query into CSV (the roster
+// command run as its own process too, so both pay for starting). Each is the best of three;
+// the ratios are of processor time (user + system), which the other work on a shared machine
+// does not distort; wall-clock times are printed as well. Prints
 // `rows=<n> xlsx_vs_direct=<r> csv_vs_cli=<c>` (csv_vs_cli only for SQLite databases).
 //
 //   vv_bench_roster               generate 100,000 persons in a temporary SQLite database
@@ -9,6 +12,7 @@
 
 #include "BenchDatabase.h"
 #include "RosterCommand.h"
+#include "dataset/Dataset.h"
 #include "db/Connection.h"
 #include "db/DbUrl.h"
 #include "reports/roster/RosterFile.h"
@@ -23,26 +27,65 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <functional>
 #include <limits>
 
 namespace {
 
-qint64 best(int rounds, const std::function<void()>& work) {
-    qint64 fastest = std::numeric_limits<qint64>::max();
+// Processor time (user + system) in nanoseconds of this process or of its finished children.
+qint64 cpuNanos(int who) {
+    rusage u{};
+    getrusage(who, &u);
+    auto ns = [](const timeval& t) {
+        return qint64(t.tv_sec) * 1000000000 + qint64(t.tv_usec) * 1000;
+    };
+    return ns(u.ru_utime) + ns(u.ru_stime);
+}
+
+struct Timing {
+    qint64 cpu = std::numeric_limits<qint64>::max();
+    qint64 wall = std::numeric_limits<qint64>::max();
+};
+
+// The best of some rounds; children: the work runs in a child process.
+Timing best(int rounds, bool children, const std::function<void()>& work) {
+    Timing t;
+    const int who = children ? RUSAGE_CHILDREN : RUSAGE_SELF;
     for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer t;
-        t.start();
+        const qint64 cpu0 = cpuNanos(who);
+        QElapsedTimer clock;
+        clock.start();
         work();
-        fastest = std::min(fastest, t.nsecsElapsed());
+        t.wall = std::min(t.wall, clock.nsecsElapsed());
+        t.cpu = std::min(t.cpu, cpuNanos(who) - cpu0);
     }
-    return fastest;
+    return t;
+}
+
+QString ms(qint64 ns) {
+    return QString::number(ns / 1e6, 'f', 1) + QStringLiteral(" ms");
+}
+
+void runProcess(const QString& program, const QStringList& args, const QString& output) {
+    QProcess p;
+    if (!output.isEmpty())
+        p.setStandardOutputFile(output);
+    p.start(program, args);
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw vv::DbError(program + QStringLiteral(" failed: ") +
+                          QString::fromLocal8Bit(p.readAllStandardError()));
 }
 
 // The same cells with nothing in between: headings, then each value as a number or a text.
 int writeDirect(vv::Connection& conn, const QString& sql, const QString& path) {
-    lxw_workbook* book = workbook_new(path.toLocal8Bit().constData());
+    // The options the grid's export uses: rows flushed as written.
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.use_zip64 = LXW_TRUE;
+    lxw_workbook* book = workbook_new_opt(path.toLocal8Bit().constData(), &options);
     lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
     QSqlQuery q = conn.select(sql);
     const QSqlRecord rec = q.record();
@@ -103,33 +146,50 @@ int main(int argc, char** argv) {
 
         int rows = 0;
         headless(QStringLiteral("warm.csv"));  // warm the page cache
-        const qint64 xlsx = best(3, [&] { headless(QStringLiteral("r.xlsx")); });
-        const qint64 direct = best(
-            3, [&] { rows = writeDirect(*conn, sql, dir.filePath(QStringLiteral("d.xlsx"))); });
-        const qint64 csv = best(3, [&] { headless(QStringLiteral("r.csv")); });
+        const Timing xlsx = best(3, false, [&] { headless(QStringLiteral("r.xlsx")); });
+        const Timing direct = best(3, false, [&] {
+            rows = writeDirect(*conn, sql, dir.filePath(QStringLiteral("d.xlsx")));
+        });
+        // Of which: reading the rows into the dataset the preview grid and the command share.
+        const Timing load = best(3, false, [&] {
+            vv::Dataset ds(*conn);
+            ds.setSql(sql);
+            ds.open();
+        });
+        out << "dataset open:     " << ms(load.cpu) << " cpu, " << ms(load.wall) << " wall"
+            << Qt::endl;
+        out << "roster .xlsx:     " << ms(xlsx.cpu) << " cpu, " << ms(xlsx.wall) << " wall"
+            << Qt::endl;
+        out << "direct .xlsx:     " << ms(direct.cpu) << " cpu, " << ms(direct.wall) << " wall"
+            << Qt::endl;
 
         QString cliRatio = QStringLiteral("n/a");
         const vv::DbUrl where = vv::DbUrl::parse(db.url());
+        const QString program =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/../app/vavavarori");
         if (where.kind == vv::DbUrl::Kind::Sqlite && !where.isMemory()) {
-            const qint64 cli = best(3, [&] {
-                QProcess p;
-                p.setStandardOutputFile(dir.filePath(QStringLiteral("cli.csv")));
-                p.start(QStringLiteral("sqlite3"),
-                        {QStringLiteral("-readonly"), QStringLiteral("-csv"),
-                         QStringLiteral("-header"), where.path, sql});
-                if (!p.waitForFinished(-1) || p.exitCode() != 0)
-                    throw vv::DbError(QStringLiteral("sqlite3 failed: ") +
-                                      QString::fromLocal8Bit(p.readAllStandardError()));
+            const Timing csv = best(3, true, [&] {
+                runProcess(program,
+                           {QStringLiteral("--database"), db.url(), QStringLiteral("roster"),
+                            roster, QStringLiteral("--out"), dir.filePath(QStringLiteral("r.csv"))},
+                           {});
             });
-            cliRatio = QString::number(static_cast<double>(csv) / std::max<qint64>(cli, 1), 'f', 2);
-            out << "sqlite3 -csv:     " << QString::number(cli / 1e6, 'f', 1) << " ms" << Qt::endl;
+            const Timing cli = best(3, true, [&] {
+                runProcess(QStringLiteral("sqlite3"),
+                           {QStringLiteral("-readonly"), QStringLiteral("-csv"),
+                            QStringLiteral("-header"), where.path, sql},
+                           dir.filePath(QStringLiteral("cli.csv")));
+            });
+            out << "roster .csv:      " << ms(csv.cpu) << " cpu, " << ms(csv.wall) << " wall"
+                << Qt::endl;
+            out << "sqlite3 -csv:     " << ms(cli.cpu) << " cpu, " << ms(cli.wall) << " wall"
+                << Qt::endl;
+            cliRatio = QString::number(static_cast<double>(csv.cpu) / std::max<qint64>(cli.cpu, 1),
+                                       'f', 2);
         }
-        out << "roster .xlsx:     " << QString::number(xlsx / 1e6, 'f', 1) << " ms" << Qt::endl;
-        out << "direct .xlsx:     " << QString::number(direct / 1e6, 'f', 1) << " ms" << Qt::endl;
-        out << "roster .csv:      " << QString::number(csv / 1e6, 'f', 1) << " ms" << Qt::endl;
         out << QStringLiteral("rows=%1 xlsx_vs_direct=%2 csv_vs_cli=%3")
                    .arg(rows)
-                   .arg(static_cast<double>(xlsx) / std::max<qint64>(direct, 1), 0, 'f', 2)
+                   .arg(static_cast<double>(xlsx.cpu) / std::max<qint64>(direct.cpu, 1), 0, 'f', 2)
                    .arg(cliRatio)
             << Qt::endl;
         return 0;

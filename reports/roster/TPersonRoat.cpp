@@ -136,7 +136,6 @@ TPersonRoat::TPersonRoat(QWidget* parent)
     rebuildDefaultLists();
     pages_->setCurrentIndex(0);
     operatorId_ = hub_.OperatorID();
-    units_ = hub_.OperatorUnitList(hub_.actPrintRoat);
 }
 
 TPersonRoat::~TPersonRoat() = default;
@@ -455,8 +454,10 @@ void TPersonRoat::applyDesign(const RosterDesign& d) {
 // --- Preview -------------------------------------------------------------------------------------
 
 std::unique_ptr<TPersonRoatPreview> TPersonRoat::BuildPreview() {
-    const QString restriction = organisationRestriction(
-        units_, [this](const QStringList& units) { return subUnits(units); });
+    // The operator's units as granted now: a grant changed meanwhile applies at once.
+    const QString restriction =
+        organisationRestriction(hub_.OperatorUnitList(hub_.actPrintRoat),
+                                [this](const QStringList& units) { return subUnits(units); });
     const RosterQuery query = rosterQueryFor(conn_, Design(), restriction);
     structureQuery_ = query.structureQuery;
 

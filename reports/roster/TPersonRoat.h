@@ -109,7 +109,6 @@ private:
     const host::TCaptionCatalog* catalog_ = nullptr;
     QDate serverDate_;
     int operatorId_ = 0;
-    QStringList units_;
     QString detailCondition_;
     QString detailConditionStruct_;
     QString structureQuery_;
