@@ -1,9 +1,8 @@
 #include "reports/roster/TPersonRoat.h"
 
+#include "common/ErrorDisplay.h"
 #include "dataset/Dataset.h"
-#include "dataset/DatasetTypes.h"
 #include "db/Connection.h"
-#include "db/DbError.h"
 #include "host/CaptionCatalog.h"
 #include "host/Common.h"
 #include "host/Dialogs.h"
@@ -272,17 +271,7 @@ RosterItemList* TPersonRoat::visibleAvailable() const {
 }
 
 void TPersonRoat::guarded(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RosterError& e) {
-        dialogs_.error(e.message());
-    } catch (const DbError& e) {
-        dialogs_.error(e.message());
-    } catch (const DatasetError& e) {
-        dialogs_.error(e.message());
-    } catch (const std::exception& e) {
-        dialogs_.error(QString::fromUtf8(e.what()));
-    }
+    common::RunShowingErrors(dialogs_, f);
 }
 
 QStringList TPersonRoat::subUnits(const QStringList& units) {
