@@ -129,6 +129,12 @@ void TPersonHeader::SetColumns(int pairsPerRow) {
     relayout();
 }
 
+void TPersonHeader::SetNameCaption(const QString& caption) {
+    items_[0].caption = caption;
+    if (items_[0].label)
+        items_[0].label->setText(caption);
+}
+
 void TPersonHeader::relayout() {
     while (QLayoutItem* li = grid_->takeAt(0))
         delete li;

@@ -70,6 +70,8 @@ public:
     QLineEdit* ItemEdit(const QString& key) const;
     // Values per row of the item grid (pairs of caption and value); default 3.
     void SetColumns(int pairsPerRow);
+    // The caption of the name, "姓名：" unless a window names it otherwise.
+    void SetNameCaption(const QString& caption);
 
     // Resolvers for the usual items.
     Resolver FieldText(const QString& field) const;

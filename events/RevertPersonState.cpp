@@ -80,10 +80,7 @@ void TRevertPersonStateFrm::buildUi() {
                        "EMAIL,STATE,STATEDATE,CREATEUSER,CREATEDATE\n"
                        "from JC_EMPLOYEE\n"
                        "WHERE EmpID = :EmpID"));
-    for (QLabel* caption : header_->findChildren<QLabel*>()) {
-        if (caption->text() == QStringLiteral("姓名："))
-            caption->setText(QStringLiteral("人员姓名："));
-    }
+    header_->SetNameCaption(QStringLiteral("人员姓名："));
     header_->AddItem(QStringLiteral("JOBID"), QStringLiteral("岗位名称："),
                      header_->UnitNameOf(QStringLiteral("JOBID")));
     header_->AddItem(QStringLiteral("CADRETITLE"), QStringLiteral("职务名称："),

@@ -4,15 +4,15 @@
 
 #include "test_hub_fixture.h"
 
+#include "common/NoticePrint.h"
+#include "common/PendingNotifications.h"
+#include "common/PersonHeader.h"
+#include "common/ReferenceNames.h"
 #include "dataset/Dataset.h"
 #include "events/JobChangeRules.h"
 #include "events/Jobmanage.h"
 #include "events/JobmanagePrior.h"
 #include "events/RevertPersonState.h"
-#include "common/NoticePrint.h"
-#include "common/PendingNotifications.h"
-#include "common/PersonHeader.h"
-#include "common/ReferenceNames.h"
 #include "host/Common.h"
 #include "host/FormatGridEdit.h"
 #include "hostapp/HostApp.h"
@@ -23,6 +23,7 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTcpServer>
@@ -476,6 +477,11 @@ TEST_P(JobChangeTest, StateCorrectionWritesOnlyTheStateAfterConfirmation) {
     auto* w = qobject_cast<events::TRevertPersonStateFrm*>(opened);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("人员状态改变"));
+    QStringList captions;
+    for (const QLabel* l : w->header().findChildren<QLabel*>())
+        captions << l->text();
+    EXPECT_TRUE(captions.contains(QStringLiteral("人员姓名：")));
+    EXPECT_FALSE(captions.contains(QStringLiteral("姓名：")));
     EXPECT_EQ(w->edOperator->text(), QStringLiteral("王制表"));
     EXPECT_FALSE(w->edOperateTime->text().isEmpty());
     // Every state, including the ones out of service.
