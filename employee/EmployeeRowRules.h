@@ -1,6 +1,6 @@
 #pragma once
 
-#include "employee/EmployeeRules.h"
+#include "common/EmployeeRules.h"
 
 #include <QObject>
 #include <functional>
@@ -16,6 +16,16 @@ class ChangeLog;
 }
 
 namespace vv::employee {
+
+// The person-row rules live below the hub (common/); the employee windows use them by name.
+using common::EmployeeRules;
+using common::FillOptions;
+using common::IdentityFill;
+using common::kBadIdentityText;
+using common::kDeletePersonText;
+using common::kDeletePersonTitle;
+using common::kNoBirthdayText;
+using common::kNoNameText;
 
 // The person-row rules attached to one dataset of jc_employee rows, whichever window owns
 // it (the employee window's data module, the person window, the employee grid, the

@@ -2,7 +2,7 @@
 
 #include "dataset/Dataset.h"
 #include "employee/EmployeeRowRules.h"
-#include "employee/EmployeeRules.h"
+#include "common/EmployeeRules.h"
 #include "host/AppManager.h"
 #include "host/MainApp.h"
 

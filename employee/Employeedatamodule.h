@@ -14,9 +14,13 @@ namespace vv::host {
 class IDataServices;
 }
 
+namespace vv::common {
+class EmployeeRules;
+}
+
 namespace vv::employee {
 
-class EmployeeRules;
+using common::EmployeeRules;
 class EmployeeRowRules;
 
 // What the employee data module tells the employee window that owns it.

@@ -8,7 +8,7 @@
 #include "dataset/DateEdit.h"
 #include "db/Connection.h"
 #include "employee/EmployeeRowRules.h"
-#include "employee/EmployeeRules.h"
+#include "common/EmployeeRules.h"
 #include "employee/ProbationDaysPanel.h"
 #include "host/AppManager.h"
 #include "host/Common.h"

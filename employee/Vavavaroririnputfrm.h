@@ -1,6 +1,6 @@
 #pragma once
 
-#include "employee/EmployeeRules.h"
+#include "common/EmployeeRules.h"
 #include "hub/Personmdichildtempl.h"
 
 #include <QDate>
@@ -44,6 +44,16 @@ class TVavavaRoriDM;
 }
 
 namespace vv::employee {
+
+// The person-row rules live below the hub (common/); the employee windows use them by name.
+using common::EmployeeRules;
+using common::FillOptions;
+using common::IdentityFill;
+using common::kBadIdentityText;
+using common::kDeletePersonText;
+using common::kDeletePersonTitle;
+using common::kNoBirthdayText;
+using common::kNoNameText;
 
 class EmployeeRowRules;
 class ProbationDaysPanel;

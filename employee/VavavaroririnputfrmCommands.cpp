@@ -8,7 +8,7 @@
 #include "dataset/DateEdit.h"
 #include "db/Connection.h"
 #include "employee/EmployeeRowRules.h"
-#include "employee/EmployeeRules.h"
+#include "common/EmployeeRules.h"
 #include "employee/ProbationDaysPanel.h"
 #include "host/AppManager.h"
 #include "host/Dialogs.h"
@@ -191,7 +191,7 @@ void TVavavaRorirInput::storeUserRow() {
 QString TVavavaRorirInput::VarifyIdentify(const QString& typeName, const QString& number,
                                           const QDate& birthday) {
     try {
-        return employee::VarifyIdentify(typeName, number, birthday);
+        return common::VarifyIdentify(typeName, number, birthday);
     } catch (const DatasetError&) {
         // Date characters that are not digits: the number is wrong, the store goes on.
         return kBadIdentityText;

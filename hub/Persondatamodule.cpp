@@ -2,7 +2,7 @@
 
 #include "dataset/Dataset.h"
 #include "db/Connection.h"
-#include "employee/EmployeeRules.h"
+#include "common/EmployeeRules.h"
 #include "host/ActionList.h"
 #include "host/AppManager.h"
 #include "host/Common.h"
@@ -68,9 +68,9 @@ ChangeLog& TVavavaRoriDM::changeLog() {
     return *changeLog_;
 }
 
-employee::EmployeeRules& TVavavaRoriDM::employeeRules() {
+common::EmployeeRules& TVavavaRoriDM::employeeRules() {
     if (!employeeRules_)
-        employeeRules_ = std::make_unique<employee::EmployeeRules>(ADOConn(), AppManager());
+        employeeRules_ = std::make_unique<common::EmployeeRules>(ADOConn(), AppManager());
     return *employeeRules_;
 }
 

@@ -29,7 +29,7 @@ class TAppManager;
 class TUnitInstitution;
 }  // namespace vv::host
 
-namespace vv::employee {
+namespace vv::common {
 class EmployeeRules;
 }
 
@@ -79,7 +79,7 @@ public:
     bool IsOrgVariant() const { return orgVariant_; }
     // The person-row rules every window that stores persons shares (identity-card checks,
     // defaults, the delete cascade); they keep the cached identity-card type ID.
-    employee::EmployeeRules& employeeRules();
+    common::EmployeeRules& employeeRules();
     // The ID of the identity-card document type, asked again while it is unknown (-1).
     int GetIdentifyTypeID();
     // Fills the defaults of the current row of any person query.
@@ -270,7 +270,7 @@ private:
     int operatorId_ = 0;
     QDate today_;
     bool orgVariant_ = false;
-    std::unique_ptr<employee::EmployeeRules> employeeRules_;
+    std::unique_ptr<common::EmployeeRules> employeeRules_;
     QString statsRestriction_;  // kept for the 2-D report's limit callback
 
     QHash<const QAction*, const CommandDef*> defs_;

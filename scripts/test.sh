@@ -5,6 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
+# The layers first: an include that points up or sideways fails before anything is built.
+scripts/check-layers.sh
+
 scripts/packages.sh --tests
 
 build=${VV_BUILD_DIR:-$root/build}

@@ -7,7 +7,7 @@
 #include "dataset/Dataset.h"
 #include "db/Connection.h"
 #include "employee/EmployeeRowRules.h"
-#include "employee/EmployeeRules.h"
+#include "common/EmployeeRules.h"
 #include "host/AppManager.h"
 #include "hub/ChangeLog.h"
 #include "util/DateSerial.h"
@@ -18,7 +18,7 @@ namespace vv {
 namespace {
 
 using employee::EmployeeRowRules;
-using employee::EmployeeRules;
+using common::EmployeeRules;
 using hub::ChangeLog;
 
 class ChangeLogTest : public test::BackendTest {
@@ -163,7 +163,7 @@ TEST_P(ChangeLogTest, ModifyAndDeleteLogTheStoredValuesAndTheOperator) {
     w.person->field("TELEPHONE").setValue(QStringLiteral("5678"));
     ASSERT_TRUE(w.person->post());
     host_->setOperator({QStringLiteral("另一操作员"), 6, false});
-    host_->dialogs().expectYesNo(true, employee::kDeletePersonText);
+    host_->dialogs().expectYesNo(true, common::kDeletePersonText);
     ASSERT_TRUE(w.person->remove());
 
     const QList<ChangeRow> rows = changeRows();

@@ -7,7 +7,7 @@
 
 #include "dataset/Dataset.h"
 #include "db/Connection.h"
-#include "employee/EmployeeRules.h"
+#include "common/EmployeeRules.h"
 #include "employee/Employeedatamodule.h"
 #include "host/AppManager.h"
 
@@ -17,7 +17,7 @@ namespace vv {
 namespace {
 
 using employee::EmployeeLookupSources;
-using employee::EmployeeRules;
+using common::EmployeeRules;
 using employee::TEmployeeDM;
 using hostapp::ConvertCall;
 
@@ -200,7 +200,7 @@ TEST_P(EmployeeDMTest, DeletingAPersonAsksThenRemovesTheSatelliteRowsAndNotifies
     openPerson(1);
     takeConvertCalls();
 
-    host_->dialogs().expectYesNo(false, employee::kDeletePersonText);
+    host_->dialogs().expectYesNo(false, common::kDeletePersonText);
     EXPECT_FALSE(dm_->aqPersonBase->remove());
     EXPECT_EQ(host_->dialogs().last().title, QStringLiteral("删除提示"));
     EXPECT_EQ(count(QStringLiteral("JC_EMPLOYEE"), 1), 1);
@@ -208,7 +208,7 @@ TEST_P(EmployeeDMTest, DeletingAPersonAsksThenRemovesTheSatelliteRowsAndNotifies
     EXPECT_TRUE(window_.calls.isEmpty());
 
     window_.saveEnabled = true;
-    host_->dialogs().expectYesNo(true, employee::kDeletePersonText);
+    host_->dialogs().expectYesNo(true, common::kDeletePersonText);
     ASSERT_TRUE(dm_->aqPersonBase->remove());
     EXPECT_EQ(count(QStringLiteral("JC_EMPLOYEE"), 1), 0);
     for (const QString& table : satellites) {
@@ -243,7 +243,7 @@ TEST_P(EmployeeDMTest, IdentityNumberIsCheckedOnlyWhenTheWindowShowsTheIdentityC
             .setValue(shown ? QStringLiteral("110101198105170031")
                             : QStringLiteral("110101198205170031"));
         if (shown)
-            host_->dialogs().expectMessage(employee::kIdentityMismatchText);
+            host_->dialogs().expectMessage(common::kIdentityMismatchText);
         ASSERT_TRUE(person.post());
         EXPECT_EQ(host_->dialogs().shown().size(), shown ? 1 : 0);
         host_->dialogs().clearShown();

@@ -8,7 +8,7 @@
 #include "dataset/Dataset.h"
 #include "db/Connection.h"
 #include "employee/EmployeeRowRules.h"
-#include "employee/EmployeeRules.h"
+#include "common/EmployeeRules.h"
 #include "host/AppManager.h"
 #include "host/Common.h"
 #include "hub/ChangeLog.h"
@@ -22,7 +22,7 @@ namespace vv {
 namespace {
 
 using employee::EmployeeRowRules;
-using employee::EmployeeRules;
+using common::EmployeeRules;
 
 const QString kCard = QStringLiteral("身份证");
 
@@ -43,19 +43,19 @@ TEST(VarifyIdentify, ComparesTheDateCharactersWithTheBirthday) {
         {"身份证", "11010119800517002X", born, ok},             // trailing X is not compared
         {"身份证", " 110101800517003 ", born, ok},              // 15 characters once trimmed
         {"身份证", "110101800517003", QDate(2080, 5, 17), ok},  // year modulo 100
-        {"身份证", "110101198005180031", born, employee::kIdentityMismatchText},  // day
-        {"身份证", "110101198006170031", born, employee::kIdentityMismatchText},  // month
-        {"身份证", "110101198105170031", born, employee::kIdentityMismatchText},  // year
-        {"身份证", "110101810517003", born, employee::kIdentityMismatchText},
-        {"身份证", "110101198005170031", employee::zeroDate().date(),
-         employee::kIdentityMismatchText},
-        {"身份证", "1101011980051700", born, employee::kBadIdentityText},  // 16 characters
-        {"身份证", "1101011980051700311", born, employee::kBadIdentityText},
+        {"身份证", "110101198005180031", born, common::kIdentityMismatchText},  // day
+        {"身份证", "110101198006170031", born, common::kIdentityMismatchText},  // month
+        {"身份证", "110101198105170031", born, common::kIdentityMismatchText},  // year
+        {"身份证", "110101810517003", born, common::kIdentityMismatchText},
+        {"身份证", "110101198005170031", common::zeroDate().date(),
+         common::kIdentityMismatchText},
+        {"身份证", "1101011980051700", born, common::kBadIdentityText},  // 16 characters
+        {"身份证", "1101011980051700311", born, common::kBadIdentityText},
         {"护照", "1101011980", born, ok},  // other document types are not checked
         {"护照", "110101198105170031", born, ok},
     };
     for (const IdentityCase& c : cases) {
-        EXPECT_EQ(employee::VarifyIdentify(QString::fromUtf8(c.type), QString::fromUtf8(c.number),
+        EXPECT_EQ(common::VarifyIdentify(QString::fromUtf8(c.type), QString::fromUtf8(c.number),
                                            c.birthday),
                   c.expected)
             << c.type << " " << c.number << " " << c.birthday.toString(Qt::ISODate).toStdString();
@@ -64,14 +64,14 @@ TEST(VarifyIdentify, ComparesTheDateCharactersWithTheBirthday) {
 
 TEST(VarifyIdentify, NonDigitInComparedPartIsAConversionError) {
     EXPECT_THROW(
-        employee::VarifyIdentify(kCard, QStringLiteral("1101011980O5170031"), QDate(1980, 5, 17)),
+        common::VarifyIdentify(kCard, QStringLiteral("1101011980O5170031"), QDate(1980, 5, 17)),
         DatasetError);
     EXPECT_THROW(
-        employee::VarifyIdentify(kCard, QStringLiteral("110101800S17003"), QDate(1980, 5, 17)),
+        common::VarifyIdentify(kCard, QStringLiteral("110101800S17003"), QDate(1980, 5, 17)),
         DatasetError);
     // Also when an earlier part already differs.
     EXPECT_THROW(
-        employee::VarifyIdentify(kCard, QStringLiteral("1101011980O5170031"), QDate(1970, 1, 1)),
+        common::VarifyIdentify(kCard, QStringLiteral("1101011980O5170031"), QDate(1970, 1, 1)),
         DatasetError);
 }
 
@@ -134,7 +134,7 @@ struct FillCase {
 
 TEST_P(EmployeeRulesTest, FillsGenderOrBirthdayFromTheIdentityCardNumber) {
     const QVariant none;
-    const QVariant zero = employee::zeroDate();
+    const QVariant zero = common::zeroDate();
     const QString male = QStringLiteral("男");
     const QString female = QStringLiteral("女");
     const QString unset = QStringLiteral("未指定");
@@ -243,11 +243,11 @@ TEST_P(EmployeeRulesTest, StoreChecksShowOneMessageAndStoreTheRow) {
         std::optional<QString> shownType;
         QString expected;
     };
-    const QString noName = employee::kNoNameText;
-    const QString noBirthday = employee::kNoBirthdayText;
+    const QString noName = common::kNoNameText;
+    const QString noBirthday = common::kNoBirthdayText;
     const Case cases[] = {
         {"owning window shows the identity card", kCard,
-         noName + noBirthday + employee::kIdentityMismatchText},
+         noName + noBirthday + common::kIdentityMismatchText},
         {"owning window shows another type", QStringLiteral("护照"), noName + noBirthday},
         {"no owning window", std::nullopt, noName + noBirthday},
     };

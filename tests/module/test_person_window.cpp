@@ -5,7 +5,7 @@
 #include "test_hub_fixture.h"
 
 #include "dataset/Dataset.h"
-#include "employee/EmployeeRules.h"
+#include "common/EmployeeRules.h"
 #include "employee/Vavavaroririnputfrm.h"
 #include "host/AppManager.h"
 #include "host/Common.h"
@@ -124,18 +124,18 @@ TEST_P(PersonWindowTest, StoreFillsTheIdentityRulesAndShowsOneMessage) {
     } cases[] = {
         {"odd 17th digit gives male; birthday not derived in the same store",
          QStringLiteral("张三"), QVariant(), QVariant(), "11010519800101123X", "男", today,
-         employee::kNoBirthdayText + employee::kIdentityMismatchText},
+         common::kNoBirthdayText + common::kIdentityMismatchText},
         {"unknown counts as no gender", QStringLiteral("张三"), QStringLiteral("未知"),
          QDate(1980, 1, 1), "110105198001011244", "女", QDate(1980, 1, 1), QString()},
         {"15 characters give the birthday", QStringLiteral("李四"), QStringLiteral("女"),
          QVariant(), "110105800101123", "女", QDate(1980, 1, 1), QString()},
         {"birthday equal to today is reported", QStringLiteral("王五"), QStringLiteral("男"), today,
-         "", "男", today, employee::kNoBirthdayText},
+         "", "男", today, common::kNoBirthdayText},
         {"no name is reported and stored empty", QVariant(), QStringLiteral("男"),
-         QDate(1975, 6, 1), "", "男", QDate(1975, 6, 1), employee::kNoNameText},
+         QDate(1975, 6, 1), "", "男", QDate(1975, 6, 1), common::kNoNameText},
         {"date characters that are no digits: a wrong number, stored all the same",
          QStringLiteral("赵六"), QStringLiteral("男"), QDate(1980, 1, 1), "1101051980AB011234",
-         "男", QDate(1980, 1, 1), employee::kBadIdentityText},
+         "男", QDate(1980, 1, 1), common::kBadIdentityText},
     };
     TVavavaRorirInput& w = open();
     const int cardType = hub().GetIdentifyTypeID();
@@ -288,16 +288,16 @@ TEST_P(PersonWindowTest, DeleteRemovesTheFiveTablesAndLeavesANewEmptyPerson) {
     // An education row waits to be stored; "否" keeps it with the person.
     w.actAddEducate->trigger();
     w.aqEducate->field("GRADUATESCHOOL").setValue(QStringLiteral("某大学"));
-    host().dialogs().expectYesNo(false, employee::kDeletePersonText);
+    host().dialogs().expectYesNo(false, common::kDeletePersonText);
     w.actDelete->trigger();
     EXPECT_EQ(count(QStringLiteral("jc_employee"), 7), 1);
     EXPECT_EQ(w.aqEducate->state(), DatasetState::Insert);
     EXPECT_EQ(w.aqEducate->field("GRADUATESCHOOL").asString(), QStringLiteral("某大学"));
     EXPECT_EQ(w.aqPhoto->state(), DatasetState::Browse);
 
-    host().dialogs().expectYesNo(true, employee::kDeletePersonText);
+    host().dialogs().expectYesNo(true, common::kDeletePersonText);
     w.actDelete->trigger();
-    EXPECT_EQ(host().dialogs().last().title, employee::kDeletePersonTitle);
+    EXPECT_EQ(host().dialogs().last().title, common::kDeletePersonTitle);
     for (const char* table : {"jc_employee", "JC_PROPERTY", "JC_PERSONPHOTO", "JC_EDUCATE",
                               "JC_URGENCYLINKMAN", "JC_ARCHIVE"}) {
         EXPECT_EQ(count(QLatin1String(table), 7), 0) << table;
@@ -450,7 +450,7 @@ TEST_P(PersonWindowTest, RefreshTreeWaitsForStoredExistingPersons) {
     ASSERT_TRUE(w.PersonChanged(1));
     w.aqPerson->edit();
     w.aqPerson->field("OFFICETEL").setValue(QStringLiteral("6688"));
-    host().dialogs().expectMessage(employee::kNoBirthdayText);  // the stored person has none
+    host().dialogs().expectMessage(common::kNoBirthdayText);  // the stored person has none
     w.actSave->trigger();
     EXPECT_EQ(w.changedList(), QStringList{QStringLiteral("1")});
 
@@ -640,7 +640,7 @@ TEST_P(PersonWindowTest, ChangeLogButtonsTellWhenThereIsNothingAndRestoreADeleti
     w.actDeleteLog->trigger();
 
     ASSERT_TRUE(w.PersonChanged(1));
-    host().dialogs().expectYesNo(true, employee::kDeletePersonText);
+    host().dialogs().expectYesNo(true, common::kDeletePersonText);
     w.actDelete->trigger();
     ASSERT_EQ(count(QStringLiteral("jc_employee"), 1), 0);
 
@@ -656,7 +656,7 @@ TEST_P(PersonWindowTest, ChangeLogButtonsTellWhenThereIsNothingAndRestoreADeleti
             }
     });
     // The restored row is stored through the window's own checks.
-    host().dialogs().expectMessage(employee::kNoBirthdayText);
+    host().dialogs().expectMessage(common::kNoBirthdayText);
     w.actDeleteLog->trigger();
     EXPECT_TRUE(listed);
     EXPECT_EQ(count(QStringLiteral("jc_employee"), 1), 1);

@@ -8,7 +8,7 @@
 #include "dataset/Dataset.h"
 #include "db/Connection.h"
 #include "employee/EmployeeRowRules.h"
-#include "employee/EmployeeRules.h"
+#include "common/EmployeeRules.h"
 #include "host/AppManager.h"
 #include "host/FormatGridEdit.h"
 #include "hub/ChangeLog.h"
@@ -21,7 +21,7 @@ namespace vv {
 namespace {
 
 using employee::EmployeeRowRules;
-using employee::EmployeeRules;
+using common::EmployeeRules;
 using hub::ChangeLog;
 using hub::TPersonRecordRestore;
 
@@ -72,7 +72,7 @@ protected:
         ASSERT_TRUE(person_->post());
     }
     void deleteShown() {
-        host_->dialogs().expectYesNo(true, employee::kDeletePersonText);
+        host_->dialogs().expectYesNo(true, common::kDeletePersonText);
         ASSERT_TRUE(person_->remove());
     }
     void asOperator(int id) { host_->setOperator({QStringLiteral("操作员"), id, false}); }

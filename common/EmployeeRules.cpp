@@ -1,11 +1,11 @@
-#include "employee/EmployeeRules.h"
+#include "common/EmployeeRules.h"
 
 #include "dataset/Dataset.h"
 #include "db/Connection.h"
 #include "host/AppManager.h"
 #include "host/Common.h"
 
-namespace vv::employee {
+namespace vv::common {
 
 namespace {
 
@@ -207,4 +207,4 @@ void EmployeeRules::DeleteSatellites(int empId, bool withArchive) {
                    {empId});
 }
 
-}  // namespace vv::employee
+}  // namespace vv::common

@@ -14,7 +14,7 @@ class IDialogService;
 class TAppManager;
 }  // namespace vv::host
 
-namespace vv::employee {
+namespace vv::common {
 
 // Texts of the person-row checks.
 inline const QString kNoNameText = QStringLiteral("请输入人员姓名。");
@@ -100,4 +100,4 @@ private:
     int identityTypeId_ = -1;
 };
 
-}  // namespace vv::employee
+}  // namespace vv::common
