@@ -160,7 +160,7 @@ void THistoryEditor::rememberDeleted(Veto& /*veto*/) {
 }
 
 void THistoryEditor::afterDelete() {
-    if (deletingId_ != -1 && deletingEmpId_ != -1)
+    if (recordKind_ >= 0 && deletingId_ != -1 && deletingEmpId_ != -1)
         context_.AppManager().SendZomarConvertMsg(false, recordKind_, deletingEmpId_, deletingId_);
     deletingId_ = deletingEmpId_ = -1;
 }
@@ -169,7 +169,10 @@ void THistoryEditor::afterPost() {
     Dataset& ds = query();
     const int empId = ds.field(QStringLiteral("EMPID")).asInt();
     host::TAppManager& app = context_.AppManager();
-    app.SendZomarConvertMsg(true, 0, empId, -1);
+    if (recordKind_ < 0)
+        return;
+    if (employeeToo_)
+        app.SendZomarConvertMsg(true, 0, empId, -1);
     app.SendZomarConvertMsg(true, recordKind_, empId, ds.field(QStringLiteral("ID")).asInt());
 }
 
