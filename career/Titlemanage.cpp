@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace vv::career {
@@ -147,6 +148,8 @@ TTitlePriorForm::TTitlePriorForm(common::IWindowContext& context, QWidget* paren
     });
     // The host keeps the title information of the person: it hears of corrections too.
     SetRecordKind(7, false);
+    sbRefresh->hide();
+    sbEdit->show();
 }
 
 }  // namespace vv::career

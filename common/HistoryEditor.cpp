@@ -43,14 +43,16 @@ THistoryEditor::THistoryEditor(IWindowContext& context, const QString& caption, 
     tools->setSpacing(2);
     sbRefresh = toolButton(this, QStringLiteral("sbRefresh"), QStringLiteral("刷新(&R)"));
     sbDelete = toolButton(this, QStringLiteral("sbDelete"), QStringLiteral("删除(&D)"));
+    sbEdit = toolButton(this, QStringLiteral("sbEdit"), QStringLiteral("修改(&E)"));
+    sbEdit->hide();  // an editor that offers it shows it
     sbSave = toolButton(this, QStringLiteral("sbSave"), QStringLiteral("保存(&S)"));
     sbAdjust = toolButton(this, QStringLiteral("sbAdjust"), QStringLiteral("调整"));
     sbPrint = toolButton(this, QStringLiteral("sbPrint"), QStringLiteral("打印(&P)"));
     sbClose = toolButton(this, QStringLiteral("sbClose"), QStringLiteral("关闭(&C)"));
     const QList<QPair<QToolButton*, void (THistoryEditor::*)()>> commands = {
         {sbRefresh, &THistoryEditor::sbRefreshClick}, {sbDelete, &THistoryEditor::sbDeleteClick},
-        {sbSave, &THistoryEditor::sbSaveClick},       {sbAdjust, &THistoryEditor::sbAdjustClick},
-        {sbPrint, &THistoryEditor::sbPrintClick},
+        {sbEdit, &THistoryEditor::sbEditClick},       {sbSave, &THistoryEditor::sbSaveClick},
+        {sbAdjust, &THistoryEditor::sbAdjustClick},   {sbPrint, &THistoryEditor::sbPrintClick},
     };
     for (const auto& command : commands) {
         tools->addWidget(command.first);
@@ -128,6 +130,12 @@ void THistoryEditor::sbDeleteClick() {
     Dataset& ds = query();
     if (ds.isOpen() && ds.recNo() >= 0)
         ds.remove();
+}
+
+void THistoryEditor::sbEditClick() {
+    Dataset& ds = query();
+    if (ds.isOpen() && ds.recNo() >= 0 && !ds.isEditing())
+        ds.edit();
 }
 
 void THistoryEditor::sbSaveClick() {

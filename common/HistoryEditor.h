@@ -66,6 +66,8 @@ public:
 
     void sbRefreshClick();
     void sbDeleteClick();
+    // "修改(&E)": the current row in edit mode.
+    void sbEditClick();
     void sbSaveClick();
     void sbAdjustClick();
     void sbPrintClick();
@@ -75,6 +77,7 @@ public:
 
     QToolButton* sbRefresh = nullptr;
     QToolButton* sbDelete = nullptr;
+    QToolButton* sbEdit = nullptr;  // hidden unless the editor shows it
     QToolButton* sbSave = nullptr;
     QToolButton* sbAdjust = nullptr;
     QToolButton* sbPrint = nullptr;

@@ -317,8 +317,11 @@ TEST_P(TitlePositionTest, TheEditorsStoreRowsAsTheyAreAndTellTheHostOfTitles) {
     EXPECT_EQ(titles.grid().CellText(0, QStringLiteral("EMPID")), QStringLiteral("张三"));
     EXPECT_FALSE(titles.grid().IsColumnVisible(QStringLiteral("CREATEUSER")));
     // No checks and no record update: the title is cleared in the row only.
+    EXPECT_TRUE(titles.sbEdit->isVisibleTo(&titles));
+    EXPECT_FALSE(titles.sbRefresh->isVisibleTo(&titles));
     Dataset& rows = titles.query();
-    rows.edit();
+    titles.sbEditClick();
+    ASSERT_TRUE(rows.isEditing());
     rows.field(QStringLiteral("TITLE")).clear();
     titles.sbSaveClick();
     EXPECT_TRUE(value(QStringLiteral("JC_TITILE"), QStringLiteral("TITLE"), id).isNull());
@@ -333,6 +336,8 @@ TEST_P(TitlePositionTest, TheEditorsStoreRowsAsTheyAreAndTellTheHostOfTitles) {
     career::TPositionPriorFrm positions(hub(), &w);
     positions.OpenFor(501);
     EXPECT_EQ(positions.windowTitle(), QStringLiteral("职务变动编辑"));
+    EXPECT_FALSE(positions.sbEdit->isVisibleTo(&positions));
+    EXPECT_FALSE(positions.sbPrint->isVisibleTo(&positions));
     EXPECT_EQ(positions.grid().ColumnCaption(QStringLiteral("ORGANIZATION")),
               QStringLiteral("职务变动时员工所在机构"));
     positions.query().edit();
