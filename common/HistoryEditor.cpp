@@ -43,14 +43,16 @@ THistoryEditor::THistoryEditor(IWindowContext& context, const QString& caption, 
     tools->setSpacing(2);
     sbRefresh = toolButton(this, QStringLiteral("sbRefresh"), QStringLiteral("刷新(&R)"));
     sbDelete = toolButton(this, QStringLiteral("sbDelete"), QStringLiteral("删除(&D)"));
+    sbEdit = toolButton(this, QStringLiteral("sbEdit"), QStringLiteral("修改(&E)"));
+    sbEdit->hide();  // an editor that offers it shows it
     sbSave = toolButton(this, QStringLiteral("sbSave"), QStringLiteral("保存(&S)"));
     sbAdjust = toolButton(this, QStringLiteral("sbAdjust"), QStringLiteral("调整"));
     sbPrint = toolButton(this, QStringLiteral("sbPrint"), QStringLiteral("打印(&P)"));
     sbClose = toolButton(this, QStringLiteral("sbClose"), QStringLiteral("关闭(&C)"));
     const QList<QPair<QToolButton*, void (THistoryEditor::*)()>> commands = {
         {sbRefresh, &THistoryEditor::sbRefreshClick}, {sbDelete, &THistoryEditor::sbDeleteClick},
-        {sbSave, &THistoryEditor::sbSaveClick},       {sbAdjust, &THistoryEditor::sbAdjustClick},
-        {sbPrint, &THistoryEditor::sbPrintClick},
+        {sbEdit, &THistoryEditor::sbEditClick},       {sbSave, &THistoryEditor::sbSaveClick},
+        {sbAdjust, &THistoryEditor::sbAdjustClick},   {sbPrint, &THistoryEditor::sbPrintClick},
     };
     for (const auto& command : commands) {
         tools->addWidget(command.first);
@@ -130,6 +132,12 @@ void THistoryEditor::sbDeleteClick() {
         ds.remove();
 }
 
+void THistoryEditor::sbEditClick() {
+    Dataset& ds = query();
+    if (ds.isOpen() && ds.recNo() >= 0 && !ds.isEditing())
+        ds.edit();
+}
+
 void THistoryEditor::sbSaveClick() {
     Dataset& ds = query();
     if (ds.isOpen() && ds.isEditing())
@@ -160,7 +168,7 @@ void THistoryEditor::rememberDeleted(Veto& /*veto*/) {
 }
 
 void THistoryEditor::afterDelete() {
-    if (deletingId_ != -1 && deletingEmpId_ != -1)
+    if (recordKind_ >= 0 && deletingId_ != -1 && deletingEmpId_ != -1)
         context_.AppManager().SendZomarConvertMsg(false, recordKind_, deletingEmpId_, deletingId_);
     deletingId_ = deletingEmpId_ = -1;
 }
@@ -169,7 +177,10 @@ void THistoryEditor::afterPost() {
     Dataset& ds = query();
     const int empId = ds.field(QStringLiteral("EMPID")).asInt();
     host::TAppManager& app = context_.AppManager();
-    app.SendZomarConvertMsg(true, 0, empId, -1);
+    if (recordKind_ < 0)
+        return;
+    if (employeeToo_)
+        app.SendZomarConvertMsg(true, 0, empId, -1);
     app.SendZomarConvertMsg(true, recordKind_, empId, ds.field(QStringLiteral("ID")).asInt());
 }
 

@@ -55,13 +55,19 @@ public:
     void SetSQL(const QString& sql, const QStringList& keyFields = {QStringLiteral("ID")});
     // The grid's columns in this order under these captions; other fields stay hidden.
     void SetColumns(const QList<Column>& columns);
-    // The record kind the host is told about after a save or delete.
-    void SetRecordKind(int kind) { recordKind_ = kind; }
+    // The record kind the host is told about after a save or delete; -1: the host is not
+    // told. employeeToo: a save is announced for the person's record (kind 0) first.
+    void SetRecordKind(int kind, bool employeeToo = true) {
+        recordKind_ = kind;
+        employeeToo_ = employeeToo;
+    }
     // Opens the person's rows.
     void OpenFor(int empId);
 
     void sbRefreshClick();
     void sbDeleteClick();
+    // "修改(&E)": the current row in edit mode.
+    void sbEditClick();
     void sbSaveClick();
     void sbAdjustClick();
     void sbPrintClick();
@@ -71,6 +77,7 @@ public:
 
     QToolButton* sbRefresh = nullptr;
     QToolButton* sbDelete = nullptr;
+    QToolButton* sbEdit = nullptr;  // hidden unless the editor shows it
     QToolButton* sbSave = nullptr;
     QToolButton* sbAdjust = nullptr;
     QToolButton* sbPrint = nullptr;
@@ -92,6 +99,7 @@ private:
     QList<Column> columns_;
     QVariant empId_;
     int recordKind_ = 0;
+    bool employeeToo_ = true;
     int deletingEmpId_ = -1;
     int deletingId_ = -1;
 };

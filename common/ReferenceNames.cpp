@@ -61,6 +61,21 @@ QString ReferenceNames::positionLevelName(const QVariant& code) const {
                     QStringLiteral("IDCODE"), code, QStringLiteral("NAME"));
 }
 
+QString ReferenceNames::titleName(const QVariant& code) const {
+    return lookupIn(context_.ReferenceQueryOf(ReferenceQuery::Title), QStringLiteral("IDCODE"),
+                    code, QStringLiteral("NAME"));
+}
+
+QString ReferenceNames::titleLevelName(const QVariant& code) const {
+    return lookupIn(context_.ReferenceQueryOf(ReferenceQuery::TitleLevel), QStringLiteral("IDCODE"),
+                    code, QStringLiteral("NAME"));
+}
+
+QString ReferenceNames::dictionaryName(const QVariant& id) const {
+    return lookupIn(context_.ReferenceQueryOf(ReferenceQuery::Dictionary), QStringLiteral("ID"), id,
+                    QStringLiteral("NAME"));
+}
+
 QString ReferenceNames::text(const QVariant& value, const QString& nullText) {
     if (!value.isValid() || value.isNull())
         return nullText;

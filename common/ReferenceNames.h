@@ -25,6 +25,9 @@ public:
     QString jobParameterName(const QVariant& id) const;     // post category, JOBNAME
     QString positionName(const QVariant& code) const;       // DA_POSITION.NAME
     QString positionLevelName(const QVariant& code) const;  // DA_POSITIONLEVEL.NAME
+    QString titleName(const QVariant& code) const;          // DA_TITLE.NAME
+    QString titleLevelName(const QVariant& code) const;     // DA_TITLELEVEL.NAME
+    QString dictionaryName(const QVariant& id) const;       // DA_DATADICTIONARY.NAME by ID
 
     // The text a value prints as, or nullText when it is null or blank.
     static QString text(const QVariant& value, const QString& nullText = {});

@@ -16,7 +16,15 @@ class TUnitInstitution;
 namespace vv::common {
 
 // The shared reference queries the window pieces look names up in.
-enum class ReferenceQuery { PersonState, JobParameter, Position, PositionLevel };
+enum class ReferenceQuery {
+    PersonState,
+    JobParameter,
+    Position,
+    PositionLevel,
+    Title,
+    TitleLevel,
+    Dictionary,
+};
 
 // What the shared window pieces need from the module: the connection, the host's dialogs,
 // application manager and organisation service, the shared reference queries and the windows' font.

@@ -98,6 +98,12 @@ Dataset* TVavavaRoriDM::ReferenceQueryOf(common::ReferenceQuery which) const {
             return aq_DA_POSITION;
         case common::ReferenceQuery::PositionLevel:
             return aq_DA_POSITIONLEVEL;
+        case common::ReferenceQuery::Title:
+            return aq_DA_TITLE;
+        case common::ReferenceQuery::TitleLevel:
+            return aq_DA_TITLELEVEL;
+        case common::ReferenceQuery::Dictionary:
+            return aq_DA_DATADICTIONARY;
     }
     return nullptr;
 }

@@ -1,0 +1,155 @@
+#include "career/Titlemanage.h"
+
+#include "career/TitleRules.h"
+#include "common/PersonHeader.h"
+#include "common/PickerEdit.h"
+#include "dataset/Dataset.h"
+#include "dataset/DateEdit.h"
+#include "dataset/FieldBinding.h"
+#include "hub/FormRegistry.h"
+#include "hub/Persondatamodule.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vv::career {
+
+VV_REGISTER_FORM_CLASS(TTitleManage);
+
+namespace {
+
+const QString kNoPerson = QStringLiteral("请先选择人员以后，在选择批准机构");
+
+TCareerManage::Setup titleSetup() {
+    TCareerManage::Setup s;
+    s.objectName = QStringLiteral("TitleManage");
+    s.caption = QStringLiteral("职称变动管理");
+    s.rightsKey = TTitleManage::kRightsKey;
+    s.headerSql = QStringLiteral(
+        "select  EMPID,NAME,ORGANIZATION,JOBID,JOBCORRESPONDID,\n"
+        "TITLE,TITLELEVEAL,CADRELEVEAL,CADRETITLE,TELEPHONE,EMAIL\n"
+        "from JC_EMPLOYEE\n"
+        "WHERE EmpID = :EmpID");
+    s.rowsSql = QStringLiteral("Select * from JC_TITILE Where EmpID=:empID");
+    s.historyTip = QStringLiteral("点击打开职称变动编辑窗口");
+    return s;
+}
+
+}  // namespace
+
+const QString TTitleManage::kRightsKey = QStringLiteral("MMVAVAVARORIRACTTITLECHANGE");
+
+TTitleManage::TTitleManage(QWidget* parent) : TCareerManage(titleSetup(), parent) {
+    Dataset& row = rows();
+
+    auto* title = new QGroupBox(QStringLiteral("新职称信息"), this);
+    title->setObjectName(QStringLiteral("gbNewTitle"));
+    cbTitle = new QComboBox(title);
+    cbTitle->setObjectName(QStringLiteral("cbTitle"));
+    cbTitleLevel = new QComboBox(title);
+    cbTitleLevel->setObjectName(QStringLiteral("cbTitleLevel"));
+    auto* titleGrid = new QGridLayout(title);
+    PlaceFields(
+        titleGrid, title,
+        {{QStringLiteral("新职称名称："), cbTitle}, {QStringLiteral("新职称等级："), cbTitleLevel}},
+        1);
+    titleGrid->setRowStretch(2, 1);
+    if (hub_.aq_DA_TITLE)
+        bindDictionary(cbTitle, row, QStringLiteral("TITLE"), *hub_.aq_DA_TITLE,
+                       QStringLiteral("IDCODE"), QStringLiteral("NAME"));
+    if (hub_.aq_DA_TITLELEVEL)
+        bindDictionary(cbTitleLevel, row, QStringLiteral("TITLELEVEL"), *hub_.aq_DA_TITLELEVEL,
+                       QStringLiteral("IDCODE"), QStringLiteral("NAME"));
+
+    auto* approval = new QGroupBox(QStringLiteral("审批信息："), this);
+    approval->setObjectName(QStringLiteral("gbApproval"));
+    QWidget* company = MakePicker(approval, edAllowCompany, QStringLiteral("edAllowCompany"),
+                                  [this](int b) { edAllowCompanyButtonClick(b); });
+    QWidget* person = MakePicker(approval, edAllowPerson, QStringLiteral("edAllowPerson"),
+                                 [this](int b) { edAllowPersonButtonClick(b); });
+    deAllowDate = new DateEdit(approval);
+    deAllowDate->setObjectName(QStringLiteral("deAllowDate"));
+    edAllowFileNo = new QLineEdit(approval);
+    edAllowFileNo->setObjectName(QStringLiteral("edAllowFileNo"));
+    auto* approvalGrid = new QGridLayout(approval);
+    PlaceFields(approvalGrid, approval,
+                {{QStringLiteral("批准单位："), company},
+                 {QStringLiteral("批 准 人："), person},
+                 {QStringLiteral("批准时间："), deAllowDate},
+                 {QStringLiteral("批准文件："), edAllowFileNo}},
+                2);
+    bindDate(deAllowDate, row, QStringLiteral("ALLOWDATE"));
+    bindLineEdit(edAllowFileNo, row, QStringLiteral("ALLOWFILENO"));
+
+    auto* reason = new QGroupBox(QStringLiteral("职称变动原因"), this);
+    reason->setObjectName(QStringLiteral("gbReason"));
+    meReason = new QPlainTextEdit(reason);
+    meReason->setObjectName(QStringLiteral("meReason"));
+    meReason->setMaximumHeight(60);
+    auto* reasonLayout = new QVBoxLayout(reason);
+    reasonLayout->addWidget(meReason);
+    bindMemo(meReason, row, QStringLiteral("REASON"));
+
+    auto* area = new QWidget(this);
+    auto* areaLayout = new QVBoxLayout(area);
+    areaLayout->setContentsMargins(0, 0, 0, 0);
+    auto* groups = new QHBoxLayout;
+    groups->addWidget(title, 2);
+    groups->addWidget(approval, 3);
+    areaLayout->addLayout(groups);
+    areaLayout->addWidget(reason);
+    SetBody(area);
+
+    SetRules(std::make_unique<TitleRules>(hub_.ADOConn(), header().names()));
+    ShowCodedValues();
+}
+
+void TTitleManage::edAllowCompanyButtonClick(int button) {
+    PickUnitInto(button, QStringLiteral("ALLOWCOMPANY"), kNoPerson);
+}
+
+void TTitleManage::edAllowPersonButtonClick(int button) {
+    PickPersonInto(button, QStringLiteral("ALLOWPERSON"), QStringLiteral("ALLOWCOMPANY"),
+                   kNoPerson);
+}
+
+void TTitleManage::ShowCodedValues() {
+    const common::ReferenceNames& names = header().names();
+    edAllowCompany->setText(names.unitName(RowValue(QStringLiteral("ALLOWCOMPANY"))));
+    edAllowPerson->setText(names.personName(RowValue(QStringLiteral("ALLOWPERSON"))));
+}
+
+std::unique_ptr<common::THistoryEditor> TTitleManage::CreateHistoryEditor() {
+    return std::make_unique<TTitlePriorForm>(hub_, this);
+}
+
+TTitlePriorForm::TTitlePriorForm(common::IWindowContext& context, QWidget* parent)
+    : THistoryEditor(context, QStringLiteral("职位变动编辑"), parent) {
+    setObjectName(QStringLiteral("TitlePriorForm"));
+    SetSQL(QStringLiteral("Select * from JC_TITILE Where EmpID=:empID"));
+    SetColumns({
+        {QStringLiteral("EMPID"), QStringLiteral("姓名"), true},
+        {QStringLiteral("TITLE"), QStringLiteral("新职称名称")},
+        {QStringLiteral("TITLELEVEL"), QStringLiteral("新职称等级")},
+        {QStringLiteral("OLDTITLE"), QStringLiteral("原职位名称")},
+        {QStringLiteral("OLDTITLELEVEL"), QStringLiteral("原职位等级")},
+        {QStringLiteral("ALLOWCOMPANY"), QStringLiteral("批准部门")},
+        {QStringLiteral("ALLOWPERSON"), QStringLiteral("批准人")},
+        {QStringLiteral("ALLOWDATE"), QStringLiteral("批准日期")},
+        {QStringLiteral("ALLOWFILENO"), QStringLiteral("批准文件编号")},
+        {QStringLiteral("REASON"), QStringLiteral("职位变动原因")},
+        {QStringLiteral("ORGANIZATION"), QStringLiteral("职称变动时所在单位")},
+    });
+    // The host keeps the title information of the person: it hears of corrections too.
+    SetRecordKind(7, false);
+    sbRefresh->hide();
+    sbEdit->show();
+}
+
+}  // namespace vv::career
