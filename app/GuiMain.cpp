@@ -8,8 +8,10 @@
 #include "host/ActionList.h"
 #include "host/AddIn.h"
 #include "host/Common.h"
+#include "hostapp/AppIcon.h"
 #include "hostapp/DialogService.h"
 #include "hostapp/HostApp.h"
+#include "hostapp/Localisation.h"
 #include "hostapp/Login.h"
 #include "hostapp/MainWindow.h"
 #include "schema/Schema.h"
@@ -17,9 +19,6 @@
 #include "seed/Seed.h"
 #include "util/ErrorText.h"
 
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 #include <cstdio>
 #include <memory>
 
@@ -30,15 +29,6 @@ namespace {
 // The same demo organisation on every first start.
 constexpr quint32 kDemoSeed = 20261212u;
 constexpr int kDemoPersons = 300;
-
-void installQtTranslations(QApplication& app) {
-    auto* t = new QTranslator(&app);
-    if (t->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(t);
-    else
-        delete t;
-}
 
 struct BusyNotice {
     explicit BusyNotice(const QString& text) { host::SHOWINFOR(text); }
@@ -91,7 +81,10 @@ std::unique_ptr<host::IAddInsApp> connectModule(hostapp::HostApp& host) {
 int runGui(int& argc, char** argv, const CliOptions& options) {
     GuiApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vavavarori"));
-    installQtTranslations(app);
+    QApplication::setApplicationVersion(QStringLiteral(VV_VERSION));
+    QApplication::setWindowIcon(hostapp::applicationIcon());
+    if (!hostapp::installChineseTranslations())
+        std::fprintf(stderr, "vavavarori: Qt 的中文翻译没有安装（qt6-translations-l10n）\n");
 
     hostapp::DialogService dialogs;
     app.setErrorDisplay(&dialogs);

@@ -249,7 +249,7 @@ private:
     void actUpdateEducateExecute();
     void actAddUserRowExecute();
     void actDelUserRowExecute();
-    void storeUserRow();
+    bool storeUserRow();
     void onPersonBeforePost(Veto& veto);
     void onPersonChecks(Veto& veto);
     void onPersonStored(bool inserted, int empId);

@@ -155,11 +155,18 @@ void TVavavaRorirInput::actDeleteExecute() {
 void TVavavaRorirInput::actSaveExecute() {
     if (readOnly_)
         return;
-    for (Dataset* ds : {aqPerson, aqPhoto, aqEducate, aqLinkMan, aqProperty})
-        if (ds->isEditing() && !ds->post())
+    bool stored = false;
+    for (Dataset* ds : {aqPerson, aqPhoto, aqEducate, aqLinkMan, aqProperty}) {
+        if (!ds->isEditing())
+            continue;
+        if (!ds->post())
             return;
-    storeUserRow();
+        stored = true;
+    }
+    stored = storeUserRow() || stored;
     updateCommands();
+    if (stored)
+        hub_.MainApp().shell().statusMessage(QStringLiteral("保存成功。"));
 }
 
 void TVavavaRorirInput::actCancelExecute() {
@@ -176,14 +183,14 @@ void TVavavaRorirInput::actCancelExecute() {
     showStateName();
 }
 
-void TVavavaRorirInput::storeUserRow() {
+bool TVavavaRorirInput::storeUserRow() {
     Dataset* rows = userGrid_ && userGrid_->Active() ? userGrid_->GetaqPreview() : nullptr;
     if (!rows || !rows->isEditing())
-        return;
+        return false;
     const Field empId = rows->field(QStringLiteral("EMPID"));
     if (empId.isNull())
         empId.setValue(personEmpId());
-    rows->post();
+    return rows->post();
 }
 
 // --- Store checks --------------------------------------------------------------------------------

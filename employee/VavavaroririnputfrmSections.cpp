@@ -79,9 +79,13 @@ QTableView* rowGrid(Dataset& ds, const QStringList& fields, const QStringList& c
     auto* model = new DatasetModel(ds, owner);
     model->setFields(fields);
     model->setReadOnly(true);
+    // The dataset names its fields in upper case; the lists may spell them otherwise.
     model->setCaptionProvider([fields, captions](const QString& name) {
-        const int i = fields.indexOf(name);
-        return i >= 0 ? captions.value(i) : QString();
+        for (int i = 0; i < fields.size(); ++i) {
+            if (fields.at(i).compare(name, Qt::CaseInsensitive) == 0)
+                return captions.value(i);
+        }
+        return QString();
     });
     view->setModel(model);
     model->setSelectionModel(view->selectionModel());

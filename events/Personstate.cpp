@@ -353,8 +353,8 @@ void TStateManage::sbDeleteClick() {
 }
 
 void TStateManage::sbSaveClick() {
-    if (aqState_->isOpen() && aqState_->isEditing())
-        aqState_->post();
+    if (aqState_->isOpen() && aqState_->isEditing() && aqState_->post())
+        hub_.MainApp().shell().statusMessage(QStringLiteral("保存成功。"));
 }
 
 void TStateManage::sbRefreshClick() {

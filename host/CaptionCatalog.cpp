@@ -53,6 +53,11 @@ QString TCaptionCatalog::caption(const QString& column) const {
     return byColumn_.value(column.trimmed().toUpper(), column);
 }
 
+bool TCaptionCatalog::has(const QString& table, const QString& column) const {
+    const QString key = tableColumnKey(table, column);
+    return byTableColumn_.contains(key) || styles_.contains(key);
+}
+
 QString TCaptionCatalog::editStyle(const QString& table, const QString& column) const {
     return styles_.value(tableColumnKey(table, column));
 }

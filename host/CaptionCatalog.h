@@ -22,6 +22,8 @@ public:
     QString caption(const QString& table, const QString& column) const;
     // A bare column name, or "TABLE.COLUMN" as grids over joins name their columns.
     QString caption(const QString& column) const;
+    // True when the catalogue has a caption or a style for exactly this table's column.
+    bool has(const QString& table, const QString& column) const;
     // The PBCATEDT style name of a column, "" when it has none.
     QString editStyle(const QString& table, const QString& column) const;
 

@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSplitter>
 #include <QSqlRecord>
@@ -274,12 +275,27 @@ QString splitterKey(const QSplitter* s, int index) {
 
 }  // namespace
 
+QMdiSubWindow* MdiFrameOf(const QWidget* form) {
+    if (!form || form->isWindow())
+        return nullptr;
+    for (QWidget* p = form->parentWidget(); p; p = p->parentWidget()) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(p)) {
+            auto* scroller = qobject_cast<QScrollArea*>(sub->widget());
+            const bool own = sub->widget() == form || (scroller && scroller->widget() == form);
+            return own ? sub : nullptr;
+        }
+        if (p->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
 void LoadInterfaceFromINI(QWidget* window) {
     if (!window)
         return;
     QSettings s(settingsFile(), QSettings::IniFormat);
     s.beginGroup(interfaceGroup(window));
-    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    QMdiSubWindow* sub = MdiFrameOf(window);
     if (sub) {
         const QRect r = s.value(QStringLiteral("rect")).toRect();
         if (r.isValid())
@@ -307,7 +323,7 @@ void SaveInterfaceToINI(QWidget* window) {
         return;
     QSettings s(settingsFile(), QSettings::IniFormat);
     s.beginGroup(interfaceGroup(window));
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+    if (QMdiSubWindow* sub = MdiFrameOf(window))
         s.setValue(QStringLiteral("rect"), sub->geometry());
     else if (window->isWindow())
         s.setValue(QStringLiteral("geometry"), window->saveGeometry());

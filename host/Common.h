@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 
+class QMdiSubWindow;
 class QWidget;
 
 namespace vv {
@@ -57,6 +58,10 @@ QVariant value(const QString& key, const QString& name, const QVariant& fallback
 void setValue(const QString& key, const QString& name, const QVariant& value);
 void remove(const QString& key);
 }  // namespace Registry
+
+// The MDI frame a form sits in (the host wraps forms in a scrolling frame, so this is not
+// always the direct parent); nullptr for a top-level window.
+QMdiSubWindow* MdiFrameOf(const QWidget* form);
 
 // Stored geometry of a window (of its MDI frame when it is an MDI child) and the states of
 // its splitters by objectName, kept under the window's class name.

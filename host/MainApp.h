@@ -60,6 +60,8 @@ public:
     // false when no server is configured.
     virtual bool serverInfo(QString& host, int& port) = 0;
     virtual void convertMessage(bool saved, int kind, int empId, int recordId) = 0;
+    // A short note in the main window's status bar ("保存成功。"); it goes by itself.
+    virtual void statusMessage(const QString& text) = 0;
 };
 
 // The interface the host hands to the add-in's IConnectTo.

@@ -1,6 +1,7 @@
 #include "hostapp/AdminWindow.h"
 
 #include "db/Connection.h"
+#include "host/Common.h"
 #include "host/Dialogs.h"
 #include "hostapp/Login.h"
 #include "hostapp/Operators.h"
@@ -16,10 +17,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vv::hostapp {
 
@@ -31,14 +34,18 @@ constexpr int kPostLevel = 9;
 
 constexpr int kKeyRole = Qt::UserRole;
 constexpr int kRightRole = Qt::UserRole + 1;
+constexpr int kDisabledRole = Qt::UserRole + 2;
 
 const QString kTitle = QStringLiteral("操作员与权限");
 
+// What the administrator reads for a right: the command's caption or the right's
+// description, never the key or the right's code.
 QString rightCaption(const RightDefinition& d) {
-    QString text = d.description.isEmpty() ? d.key : d.description;
-    if (!d.right.isEmpty())
-        text += QStringLiteral("（%1）").arg(d.right);
-    return text;
+    QString text = d.description;
+    text.remove(QRegularExpression(QStringLiteral("\\(&.\\)|&")));
+    if (text.trimmed().isEmpty())
+        text = d.right.isEmpty() ? QStringLiteral("未命名功能") : QStringLiteral("未命名权限");
+    return text.trimmed();
 }
 
 }  // namespace
@@ -64,6 +71,8 @@ AdminWindow::AdminWindow(Connection& conn, host::IDialogService& dialogs, QWidge
     operators_ = new QListWidget(this);
     addOperator_ = new QPushButton(QStringLiteral("增加操作员(&A)"), this);
     setPassword_ = new QPushButton(QStringLiteral("设置密码(&P)"), this);
+    disable_ = new QPushButton(QStringLiteral("停用(&D)"), this);
+    remove_ = new QPushButton(QStringLiteral("删除操作员(&E)"), this);
     auto* left = new QWidget(this);
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
@@ -73,10 +82,13 @@ AdminWindow::AdminWindow(Connection& conn, host::IDialogService& dialogs, QWidge
     operatorButtons->addWidget(addOperator_);
     operatorButtons->addWidget(setPassword_);
     leftLayout->addLayout(operatorButtons);
+    auto* stateButtons = new QHBoxLayout;
+    stateButtons->addWidget(disable_);
+    stateButtons->addWidget(remove_);
+    leftLayout->addLayout(stateButtons);
 
     rights_ = new QTreeWidget(this);
-    rights_->setHeaderLabels({QStringLiteral("功能与权限"), QStringLiteral("功能代码")});
-    rights_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    rights_->setHeaderLabels({QStringLiteral("功能与权限")});
     rightsNote_ = new QLabel(this);
     rightsNote_->setWordWrap(true);
     auto* rightsPage = new QWidget(this);
@@ -127,6 +139,8 @@ AdminWindow::AdminWindow(Connection& conn, host::IDialogService& dialogs, QWidge
     connect(units_, &QTreeWidget::itemChanged, this, [this] { unitToggled(); });
     connect(addOperator_, &QPushButton::clicked, this, &AdminWindow::addOperator);
     connect(setPassword_, &QPushButton::clicked, this, &AdminWindow::changePassword);
+    connect(disable_, &QPushButton::clicked, this, &AdminWindow::toggleDisabled);
+    connect(remove_, &QPushButton::clicked, this, &AdminWindow::removeOperator);
 
     loadRights();
     loadUnits();
@@ -138,9 +152,14 @@ void AdminWindow::reloadOperators() {
     const QSignalBlocker block(operators_);
     operators_->clear();
     for (const OperatorRecord& r : Operators::list(conn_)) {
-        auto* item = new QListWidgetItem(QStringLiteral("%1（%2）").arg(r.displayName, r.loginName),
-                                         operators_);
+        QString text = QStringLiteral("%1（%2）").arg(r.displayName, r.loginName);
+        if (r.disabled)
+            text += QStringLiteral(" [已停用]");
+        auto* item = new QListWidgetItem(text, operators_);
         item->setData(Qt::UserRole, r.id);
+        item->setData(kDisabledRole, r.disabled);
+        if (r.disabled)
+            item->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
     }
     if (!selectOperator(keep) && operators_->count() > 0)
         operators_->setCurrentRow(0);
@@ -163,25 +182,66 @@ int AdminWindow::selectedOperator() const {
     return item ? item->data(Qt::UserRole).toInt() : -1;
 }
 
+void AdminWindow::setCommandOrder(const QStringList& rightsKeys) {
+    commandOrder_.clear();
+    for (const QString& k : rightsKeys)
+        commandOrder_ << k.toUpper();
+    loadRights();
+    showOperator();
+    showUnitsOfCommand();
+}
+
 void AdminWindow::loadRights() {
     filling_ = true;
     rights_->clear();
     commands_->clear();
+    QList<RightDefinition> defs = definedRights(conn_);
+    // Commands in the order of the menus; the rest after them as the database lists them.
+    auto rank = [this](const RightDefinition& d) {
+        const int at = commandOrder_.indexOf(d.key.toUpper());
+        return at < 0 ? commandOrder_.size() : at;
+    };
+    std::stable_sort(
+        defs.begin(), defs.end(),
+        [&rank](const RightDefinition& a, const RightDefinition& b) { return rank(a) < rank(b); });
     QHash<QString, QTreeWidgetItem*> groups;
-    for (const RightDefinition& d : definedRights(conn_)) {
-        const QString group = d.group.isEmpty() ? QStringLiteral("其他") : d.group;
+    QHash<QString, QTreeWidgetItem*> commandItems;
+    auto addItem = [this](QTreeWidgetItem* parent, const RightDefinition& d, const QString& text) {
+        auto* item = new QTreeWidgetItem(parent, {text});
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        item->setData(0, kKeyRole, d.key);
+        item->setData(0, kRightRole, d.right);
+        item->setCheckState(0, Qt::Unchecked);
+        return item;
+    };
+    auto groupItem = [this, &groups](const QString& group) {
         QTreeWidgetItem*& top = groups[group];
         if (!top) {
             top = new QTreeWidgetItem(rights_, {group});
             top->setFlags(Qt::ItemIsEnabled);
         }
-        auto* item = new QTreeWidgetItem(top, {rightCaption(d), d.key});
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-        item->setData(0, kKeyRole, d.key);
-        item->setData(0, kRightRole, d.right);
-        item->setCheckState(0, Qt::Unchecked);
+        return top;
+    };
+    // Commands first, then the further rights of each command below it.
+    for (const RightDefinition& d : defs) {
+        if (!d.right.isEmpty())
+            continue;
+        const QString group = d.group.isEmpty() ? QStringLiteral("其他") : d.group;
+        const QString caption = rightCaption(d);
+        commandItems.insert(d.key.toUpper(), addItem(groupItem(group), d, caption));
+        commands_->addItem(QStringLiteral("%1 - %2").arg(group, caption), d.key);
+    }
+    for (const RightDefinition& d : defs) {
         if (d.right.isEmpty())
-            commands_->addItem(QStringLiteral("%1 - %2").arg(group, rightCaption(d)), d.key);
+            continue;
+        QTreeWidgetItem* command = commandItems.value(d.key.toUpper());
+        const QString caption = rightCaption(d);
+        if (command) {
+            addItem(command, d, caption);
+        } else {
+            const QString group = d.group.isEmpty() ? QStringLiteral("其他") : d.group;
+            addItem(groupItem(group), d, caption);
+        }
     }
     rights_->expandAll();
     filling_ = false;
@@ -222,7 +282,7 @@ void AdminWindow::loadUnits() {
 
 QTreeWidgetItem* AdminWindow::rightItem(const QString& key, const QString& right) const {
     for (QTreeWidgetItemIterator it(rights_); *it; ++it) {
-        if ((*it)->data(0, kKeyRole).toString() == key.toUpper() &&
+        if ((*it)->data(0, kKeyRole).toString().toUpper() == key.toUpper() &&
             (*it)->data(0, kRightRole).toString() == right && (*it)->parent())
             return *it;
     }
@@ -250,13 +310,17 @@ void AdminWindow::showOperator() {
     const int id = selectedOperator();
     const bool admin = id == Operators::kAdministratorId;
     setPassword_->setEnabled(id >= 0);
+    const bool disabled = id >= 0 && operators_->currentItem()->data(kDisabledRole).toBool();
+    disable_->setText(disabled ? QStringLiteral("启用(&D)") : QStringLiteral("停用(&D)"));
+    disable_->setEnabled(id >= 0 && !admin);
+    remove_->setEnabled(id >= 0 && !admin);
     rightsNote_->setText(admin ? QStringLiteral("系统管理员拥有全部权限。")
                                : QStringLiteral("勾选该操作员可以使用的功能和权限。"));
     filling_ = true;
     guarded([&] {
         for (QTreeWidgetItemIterator it(rights_); *it; ++it) {
             QTreeWidgetItem* item = *it;
-            if (!item->parent())
+            if (item->data(0, kKeyRole).isNull())
                 continue;
             const bool held =
                 id >= 0 && (admin || hasGrant(conn_, id, item->data(0, kKeyRole).toString(),
@@ -287,7 +351,7 @@ void AdminWindow::showUnitsOfCommand() {
 
 void AdminWindow::rightToggled(QTreeWidgetItem* item) {
     const int id = selectedOperator();
-    if (filling_ || !item->parent() || id < 0 || id == Operators::kAdministratorId)
+    if (filling_ || item->data(0, kKeyRole).isNull() || id < 0 || id == Operators::kAdministratorId)
         return;
     const QString key = item->data(0, kKeyRole).toString();
     const QString right = item->data(0, kRightRole).toString();
@@ -334,6 +398,27 @@ void AdminWindow::changePassword() {
         return;
     if (guarded([&] { Operators::setPassword(conn_, id, dialog.password()); }))
         dialogs_.message(QStringLiteral("密码已修改。"), kTitle);
+    reloadOperators();
+}
+
+void AdminWindow::toggleDisabled() {
+    const int id = selectedOperator();
+    if (id < 0)
+        return;
+    const bool disabled = operators_->currentItem()->data(kDisabledRole).toBool();
+    guarded([&] { Operators::setDisabled(conn_, id, !disabled); });
+    reloadOperators();
+}
+
+void AdminWindow::removeOperator() {
+    const int id = selectedOperator();
+    if (id < 0)
+        return;
+    if (!dialogs_.yesNo(QStringLiteral("确定要删除操作员“%1”吗？他的权限和机构范围也一并删除。")
+                            .arg(operators_->currentItem()->text()),
+                        kTitle))
+        return;
+    guarded([&] { Operators::remove(conn_, id); });
     reloadOperators();
 }
 
@@ -395,14 +480,18 @@ void NewOperatorDialog::create() {
 }
 
 void showAdminWindow(QWidget* parent, Connection& conn, int currentOperatorId,
-                     host::IDialogService& dialogs) {
+                     host::IDialogService& dialogs, const QStringList& commandOrder) {
     if (currentOperatorId != Operators::kAdministratorId) {
         dialogs.message(QStringLiteral("只有系统管理员可以管理操作员和权限。"), kTitle,
                         host::IDialogService::Icon::Warning);
         return;
     }
     AdminWindow window(conn, dialogs, parent);
+    if (!commandOrder.isEmpty())
+        window.setCommandOrder(commandOrder);
+    host::LoadInterfaceFromINI(&window);
     window.exec();
+    host::SaveInterfaceToINI(&window);
 }
 
 }  // namespace vv::hostapp

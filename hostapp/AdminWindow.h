@@ -33,6 +33,11 @@ public:
     QTreeWidget* unitTree() const { return units_; }
     QPushButton* addOperatorButton() const { return addOperator_; }
     QPushButton* setPasswordButton() const { return setPassword_; }
+    QPushButton* disableButton() const { return disable_; }
+    QPushButton* removeButton() const { return remove_; }
+    // The rights keys of the commands in menu order: the rights tree and the command list
+    // follow it.
+    void setCommandOrder(const QStringList& rightsKeys);
 
     // Selects the operator in the list; false when it is not listed.
     bool selectOperator(int operatorId);
@@ -54,6 +59,8 @@ private:
     void unitToggled();
     void addOperator();
     void changePassword();
+    void toggleDisabled();
+    void removeOperator();
     // Runs a database step; a failure goes to the host's error display.
     template <typename F>
     bool guarded(F&& step);
@@ -67,6 +74,9 @@ private:
     QTreeWidget* units_;
     QPushButton* addOperator_;
     QPushButton* setPassword_;
+    QPushButton* disable_;
+    QPushButton* remove_;
+    QStringList commandOrder_;
     bool filling_ = false;  // suppresses writes while the trees are filled
 };
 
@@ -98,8 +108,9 @@ private:
     int createdId_ = -1;
 };
 
-// Opens the administrator window; any other operator is refused with a message.
+// Opens the administrator window (commands in the order given); any other operator is
+// refused with a message.
 void showAdminWindow(QWidget* parent, Connection& conn, int currentOperatorId,
-                     host::IDialogService& dialogs);
+                     host::IDialogService& dialogs, const QStringList& commandOrder = {});
 
 }  // namespace vv::hostapp

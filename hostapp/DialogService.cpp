@@ -57,13 +57,20 @@ void DialogService::error(const QString& text) {
     box.exec();
 }
 
+std::unique_ptr<QMessageBox> DialogService::questionBox(const QString& text, const QString& title,
+                                                        QWidget* parent) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Question,
+                                             title.isEmpty() ? defaultTitle(Icon::Question) : title,
+                                             text, QMessageBox::Yes | QMessageBox::No, parent);
+    box->button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
+    box->button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
+    box->setDefaultButton(QMessageBox::No);
+    box->setEscapeButton(QMessageBox::No);
+    return box;
+}
+
 bool DialogService::yesNo(const QString& text, const QString& title) {
-    QMessageBox box(QMessageBox::Question, title.isEmpty() ? defaultTitle(Icon::Question) : title,
-                    text, QMessageBox::Yes | QMessageBox::No, parent_);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
-    box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes;
+    return questionBox(text, title, parent_)->exec() == QMessageBox::Yes;
 }
 
 std::optional<QString> DialogService::inputBox(const QString& title, const QString& prompt,

@@ -4,6 +4,9 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
+
+class QMessageBox;
 
 namespace vv::hostapp {
 
@@ -20,7 +23,12 @@ public:
                  Icon icon = Icon::Information) override;
     // A critical box with the database's message; the application carries on.
     void error(const QString& text) override;
+    // The questions confirm something that cannot be taken back (delete, leave without
+    // saving, go on despite a failed examination): "否" is the default button, so an Enter
+    // typed ahead changes nothing.
     bool yesNo(const QString& text, const QString& title) override;
+    static std::unique_ptr<QMessageBox> questionBox(const QString& text, const QString& title,
+                                                    QWidget* parent);
     std::optional<QString> inputBox(const QString& title, const QString& prompt,
                                     const QString& initial = {}) override;
     std::optional<QString> openFile(const QString& title, const QString& filter,

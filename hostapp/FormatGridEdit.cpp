@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -345,6 +346,30 @@ const host::TCaptionCatalog* FormatGridEditImpl::captions() {
     return ownCatalog_.get();
 }
 
+std::pair<QString, QString> FormatGridEditImpl::sourceOf(const QString& field) const {
+    const host::TCaptionCatalog* cat = catalog ? catalog : ownCatalog_.get();
+    const QString upper = field.toUpper();
+    if (!cat)
+        return {QString(), upper};
+    for (const QString& t : tables_) {
+        if (cat->has(t, upper))
+            return {t, upper};
+    }
+    // A column a join repeats is named "EMPID_1", "EMPID_2": it is the column of the second,
+    // third ... of the statement's tables that have it.
+    static const QRegularExpression repeated(QStringLiteral("^(.+)_([0-9]+)$"));
+    const QRegularExpressionMatch m = repeated.match(upper);
+    if (m.hasMatch()) {
+        const QString column = m.captured(1);
+        int skip = m.captured(2).toInt();
+        for (const QString& t : tables_) {
+            if (cat->has(t, column) && skip-- == 0)
+                return {t, column};
+        }
+    }
+    return {QString(), upper};
+}
+
 QString FormatGridEditImpl::captionOf(const QString& field) const {
     const QString upper = field.toUpper();
     const auto own = captionOverrides.constFind(upper);
@@ -355,13 +380,8 @@ QString FormatGridEditImpl::captionOf(const QString& field) const {
         return field;
     // The caption of a column of the statement's tables, in the order they are named; any
     // table's caption for the column when none of them has one.
-    const QString fallback = cat->caption(QString(), upper);
-    for (const QString& t : tables_) {
-        const QString c = cat->caption(t, upper);
-        if (c != fallback)
-            return c;
-    }
-    return fallback;
+    const auto [table, column] = sourceOf(upper);
+    return table.isEmpty() ? cat->caption(QString(), column) : cat->caption(table, column);
 }
 
 void FormatGridEditImpl::open() {
@@ -413,12 +433,10 @@ void FormatGridEditImpl::buildColumns() {
             const QString field = ds_->fieldName(f);
             if (containsField(codeFields, field))
                 continue;
-            QString style;
-            for (const QString& t : tables_) {
-                style = cat->editStyle(t, field);
-                if (!style.isEmpty())
-                    break;
-            }
+            // The style of the table the caption comes from, so that the caption and the
+            // values shown belong together.
+            const auto [table, column] = sourceOf(field);
+            const QString style = table.isEmpty() ? QString() : cat->editStyle(table, column);
             if (style.isEmpty())
                 continue;
             if (auto map = CodedValues::of(*conn).map(style))
@@ -490,10 +508,11 @@ void FormatGridEditImpl::loadLayout() {
         layout_.append(
             {parts.at(0).toUpper(), parts.at(1).toInt(), parts.at(2) == QLatin1String("1")});
     }
+    layoutFromUser_ = !layout_.isEmpty();
 }
 
 void FormatGridEditImpl::saveLayout() {
-    if (registryKey.isEmpty() || !layoutLoaded_)
+    if (registryKey.isEmpty() || !layoutLoaded_ || !layoutFromUser_)
         return;
     QStringList stored;
     for (const ColumnLayout& c : layout_)
@@ -509,11 +528,13 @@ void FormatGridEditImpl::applyLayout() {
         return;
     applying_ = true;
     QHeaderView* header = view_->horizontalHeader();
+    const QList<ColumnLayout> none;
+    const QList<ColumnLayout>& remembered = layoutFromUser_ ? layout_ : none;
     // Remembered columns first, in their remembered order; new ones after them as the
     // statement orders them.
     QList<int> order;
     QSet<int> placed;
-    for (const ColumnLayout& l : layout_) {
+    for (const ColumnLayout& l : remembered) {
         const int c = columnOf(l.field);
         if (c >= 0 && !placed.contains(c)) {
             order << c;
@@ -532,7 +553,7 @@ void FormatGridEditImpl::applyLayout() {
     for (int c = 0; c < count; ++c) {
         const QString field = fieldOf(c);
         const ColumnLayout* known = nullptr;
-        for (const ColumnLayout& l : layout_) {
+        for (const ColumnLayout& l : remembered) {
             if (l.field == field.toUpper()) {
                 known = &l;
                 break;
@@ -543,10 +564,10 @@ void FormatGridEditImpl::applyLayout() {
         view_->setColumnHidden(c, !visible);
     }
     applying_ = false;
-    captureLayout();
+    captureLayout(false);
 }
 
-void FormatGridEditImpl::captureLayout() {
+void FormatGridEditImpl::captureLayout(bool byUser) {
     if (applying_ || !model_ || model_->columnCount() == 0)
         return;
     if (!layoutLoaded_)
@@ -586,6 +607,9 @@ void FormatGridEditImpl::captureLayout() {
         return false;
     }();
     layout_ = now;
+    if (!byUser)
+        return;
+    layoutFromUser_ = true;
     if (changed && !registryKey.isEmpty())
         saveTimer_->start();
 }

@@ -94,7 +94,9 @@ public:
     void showMenu(const QPoint& globalPos, int column);
     int columnOf(const QString& field) const;  // model column, -1 when none
     QString fieldOf(int column) const;
-    void captureLayout();
+    // Reads the layout off the header; byUser marks it as the user's own, which is kept
+    // (saved under the registry key) from then on.
+    void captureLayout(bool byUser = true);
     void saveLayout();
     void loadLayout();
     void updateFooter();
@@ -140,6 +142,8 @@ private:
     void applyLayout();
     int defaultWidth(int column) const;
     QString captionOf(const QString& field) const;
+    // The statement's table and column a field shows; no table when none of them has it.
+    std::pair<QString, QString> sourceOf(const QString& field) const;
     const host::TCaptionCatalog* captions();
 
     std::unique_ptr<Dataset> ds_;
@@ -157,6 +161,9 @@ private:
     QStringList tables_;          // tables of the open statement
     QList<ColumnLayout> layout_;  // the user's layout, in the order shown
     bool layoutLoaded_ = false;
+    // Until the user arranges the columns (or a stored arrangement is read), the columns
+    // fit their contents each time rows arrive and nothing is stored.
+    bool layoutFromUser_ = false;
     bool applying_ = false;
     bool syncing_ = false;
     bool defaultKey_ = false;

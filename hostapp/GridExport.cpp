@@ -365,8 +365,8 @@ struct FormatInfo {
 FormatInfo formatInfo(GridExportFormat format) {
     switch (format) {
         case GridExportFormat::CommaText:
-            return {QStringLiteral("存为文本"), QStringLiteral("逗号分隔的文本文件 (*.txt)"),
-                    QStringLiteral("txt")};
+            return {QStringLiteral("存为文本"), QStringLiteral("逗号分隔的文本文件 (*.csv)"),
+                    QStringLiteral("csv")};
         case GridExportFormat::SemicolonText:
             return {QStringLiteral("存为文本"), QStringLiteral("分号分隔的文本文件 (*.txt)"),
                     QStringLiteral("txt")};

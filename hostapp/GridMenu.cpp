@@ -29,6 +29,17 @@ QString oneLine(QString text) {
     return text;
 }
 
+// Sorts what the view shows; the rows stay numbered from the top as they are shown.
+class NumberedSortProxy : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+            return section + 1;
+        return QSortFilterProxyModel::headerData(section, orientation, role);
+    }
+};
+
 // The standard menu over a view that knows nothing of grids: the proxies are ours.
 class PlainGridTarget : public QObject, public GridMenuTarget {
 public:
@@ -117,7 +128,7 @@ private:
         QAbstractItemModel* base = grouped ? group_->sourceModel() : view_->model();
         if (!base)
             return nullptr;
-        auto* sorter = new QSortFilterProxyModel(this);
+        auto* sorter = new NumberedSortProxy(this);
         sorter->setSortLocaleAware(true);
         sorter->setSourceModel(base);
         if (grouped)

@@ -65,13 +65,11 @@ GridPrinter::GridPrinter(host::GridExportSource source) : source_(std::move(sour
 }
 
 std::vector<int> GridPrinter::naturalWidths() const {
+    // As wide as on screen, and at least as wide as the heading and the texts need: a column
+    // the user narrowed on screen still prints whole.
     std::vector<int> widths;
     const QFontMetricsF fm(font_);
     for (const host::GridColumn& c : source_.columns) {
-        if (c.width > 0) {
-            widths.push_back(c.width);
-            continue;
-        }
         double w = fm.horizontalAdvance(c.caption);
         const int sample = std::min<int>(kMeasuredRows, static_cast<int>(rows_.size()));
         for (int i = 0; i < sample; ++i) {
@@ -80,7 +78,8 @@ std::vector<int> GridPrinter::naturalWidths() const {
             w = std::max(w,
                          fm.horizontalAdvance(oneLine(host::GridCellText(*source_.model, index))));
         }
-        widths.push_back(std::clamp(static_cast<int>(w) + 12, kMinColumn, kMaxColumn));
+        const int measured = std::clamp(static_cast<int>(w) + 12, kMinColumn, kMaxColumn);
+        widths.push_back(std::max(measured, std::min(c.width, kMaxColumn)));
     }
     return widths;
 }

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QStyle>
 
 namespace vv::hostapp {
@@ -279,6 +280,14 @@ QAction* HostApp::commandByRightsKey(const QString& key) const {
     return nullptr;
 }
 
+QString HostApp::rightsKeyOf(const QAction* command) const {
+    for (host::TActionList* list : live(rightsLists_)) {
+        if (list->actions().contains(const_cast<QAction*>(command)))
+            return list->rightsKey(command);
+    }
+    return {};
+}
+
 QStringList HostApp::menuPath(const QAction* action) const {
     for (const MenuPlacement& p : placements_) {
         if (p.list && p.list->actions().contains(const_cast<QAction*>(action)))
@@ -349,6 +358,12 @@ bool HostApp::serverInfo(QString& host, int& port) {
                .trimmed();
     port = vv::host::Registry::value(QStringLiteral("Server"), QStringLiteral("Port"), 0).toInt();
     return !host.isEmpty();
+}
+
+void HostApp::statusMessage(const QString& text) {
+    statusMessages_ << text;
+    if (window_)
+        window_->statusBar()->showMessage(text, 5000);
 }
 
 void HostApp::convertMessage(bool saved, int kind, int empId, int recordId) {

@@ -101,15 +101,19 @@ public:
     // Records the call and hands it to the information converter; a converter error goes to
     // the error display.
     void convertMessage(bool saved, int kind, int empId, int recordId) override;
+    void statusMessage(const QString& text) override;
 
     // --- What the module asked for -------------------------------------------------------
     QList<ConvertCall> convertCalls() const { return convertCalls_; }
     void clearConvertCalls() { convertCalls_.clear(); }
+    QStringList statusMessages() const { return statusMessages_; }
     QList<MenuPlacement> menuPlacements() const { return placements_; }
     QList<host::TActionList*> buttonLists() const;
     QList<host::TActionList*> controlledLists() const;
     // The command registered under a rights key by registerAndControl; nullptr when none.
     QAction* commandByRightsKey(const QString& key) const;
+    // The rights key of a command registered by registerAndControl; empty when none.
+    QString rightsKeyOf(const QAction* command) const;
     // The menu path of a command in the lists put into the menus, e.g. {"档案信息",
     // "综合信息查询(&F)", "明细查询"}; empty when it is in none.
     QStringList menuPath(const QAction* action) const;
@@ -137,6 +141,7 @@ private:
     std::unique_ptr<InfoConverter> converter_;
 
     QList<ConvertCall> convertCalls_;
+    QStringList statusMessages_;
     QList<MenuPlacement> placements_;
     QList<QPointer<host::TActionList>> buttonLists_;
     QList<QPointer<host::TActionList>> controlledLists_;

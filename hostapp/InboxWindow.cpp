@@ -36,6 +36,9 @@ InboxWindow::InboxWindow(Connection& conn, int operatorId, QWidget* parent)
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setSectionResizeMode(ColContent, QHeaderView::Stretch);
+    table_->setWordWrap(true);
+    // Rows grow with their message, so the list shows every message whole.
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     content_ = new QPlainTextEdit(this);
     content_->setReadOnly(true);
@@ -89,12 +92,13 @@ void InboxWindow::reload() {
     int reselect = -1;
     for (int row = 0; row < messages.size(); ++row) {
         const HostMessage& m = messages.at(row);
-        const QString firstLine = m.content.section(QRegularExpression(QStringLiteral("[\r\n]")), 0,
-                                                    0, QString::SectionSkipEmpty);
+        // The whole message, one line of the row per line of the message.
+        static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
+        const QString whole = m.content.split(breaks, Qt::SkipEmptyParts).join(QLatin1Char('\n'));
         const QStringList cells = {m.read ? QStringLiteral("已读") : QStringLiteral("未读"),
                                    messageTypeCaption(m.type),
                                    m.personName,
-                                   firstLine,
+                                   whole,
                                    m.created.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
                                    m.senderName};
         for (int col = 0; col < ColumnCount; ++col) {
@@ -115,6 +119,7 @@ void InboxWindow::reload() {
     }
     table_->resizeColumnToContents(ColState);
     table_->resizeColumnToContents(ColType);
+    table_->resizeRowsToContents();
     if (reselect >= 0)
         table_->selectRow(reselect);
     else

@@ -65,10 +65,12 @@ LoginDialog::LoginDialog(Connection& conn, QWidget* parent) : QDialog(parent), c
 }
 
 void LoginDialog::tryLogin() {
-    result_ = authenticate(conn_, login_->text(), password_->text());
+    bool disabled = false;
+    result_ = Operators::verify(conn_, login_->text(), password_->text(), &disabled);
     password_->clear();
     if (!result_) {
-        showError(error_, QStringLiteral("用户名或密码错误"));
+        showError(error_, disabled ? QStringLiteral("该操作员已停用，请与系统管理员联系")
+                                   : QStringLiteral("用户名或密码错误"));
         password_->setFocus();
         return;
     }
@@ -121,6 +123,59 @@ void NewPasswordDialog::check() {
         repeat_->setFocus();
         return;
     }
+    showError(error_, QString());
+    accept();
+}
+
+ChangePasswordDialog::ChangePasswordDialog(Connection& conn, int operatorId, QWidget* parent)
+    : QDialog(parent), conn_(conn), operatorId_(operatorId) {
+    setWindowTitle(QStringLiteral("修改密码"));
+    old_ = makePasswordEdit(this);
+    password_ = makePasswordEdit(this);
+    repeat_ = makePasswordEdit(this);
+    error_ = makeErrorLabel(this);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    ok_ = buttons->button(QDialogButtonBox::Ok);
+    ok_->setText(QStringLiteral("确定(&O)"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消(&C)"));
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("原密码(&O)："), old_);
+    form->addRow(QStringLiteral("新密码(&P)："), password_);
+    form->addRow(QStringLiteral("再次输入新密码(&R)："), repeat_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(error_);
+    layout->addWidget(buttons);
+
+    connect(buttons, &QDialogButtonBox::accepted, this, &ChangePasswordDialog::change);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+void ChangePasswordDialog::change() {
+    if (password_->text().isEmpty()) {
+        showError(error_, QStringLiteral("新密码不能为空"));
+        password_->setFocus();
+        return;
+    }
+    if (password_->text() != repeat_->text()) {
+        showError(error_, QStringLiteral("两次输入的新密码不一致"));
+        repeat_->clear();
+        repeat_->setFocus();
+        return;
+    }
+    try {
+        Operators::changeOwnPassword(conn_, operatorId_, old_->text(), password_->text());
+    } catch (const OperatorError& e) {
+        showError(error_, e.message());
+        old_->clear();
+        old_->setFocus();
+        return;
+    }
+    old_->clear();
+    password_->clear();
+    repeat_->clear();
     showError(error_, QString());
     accept();
 }

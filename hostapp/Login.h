@@ -70,4 +70,30 @@ private:
     QPushButton* ok_;
 };
 
+// An operator changes his own password: the old one, then the new one twice. Accepted only
+// when the password was changed; refusals (wrong old password, empty or unequal new ones)
+// are shown in the dialog.
+class ChangePasswordDialog : public QDialog {
+    Q_OBJECT
+public:
+    ChangePasswordDialog(Connection& conn, int operatorId, QWidget* parent = nullptr);
+
+    QLineEdit* oldEdit() const { return old_; }
+    QLineEdit* passwordEdit() const { return password_; }
+    QLineEdit* repeatEdit() const { return repeat_; }
+    QLabel* errorLabel() const { return error_; }
+    QPushButton* okButton() const { return ok_; }
+
+private:
+    void change();
+
+    Connection& conn_;
+    int operatorId_;
+    QLineEdit* old_;
+    QLineEdit* password_;
+    QLineEdit* repeat_;
+    QLabel* error_;
+    QPushButton* ok_;
+};
+
 }  // namespace vv::hostapp

@@ -1,33 +1,62 @@
 #include "MainWindow.h"
 
 #include "AdminWindow.h"
+#include "AppIcon.h"
 #include "HelperDemon.h"
 #include "HostApp.h"
 #include "InboxWindow.h"
+#include "Login.h"
 
 #include "db/Connection.h"
 #include "host/ActionList.h"
+#include "host/Common.h"
 #include "host/ToolWindows.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
+#include <QWidgetAction>
+#include <functional>
 
 namespace vv::hostapp {
+
+namespace {
+
+// How long a window manager gets to maximise the main window.
+constexpr int kMaximiseCheckMs = 300;
+
+// Holds an MDI form; closing the frame asks the form, which may refuse (unsaved data).
+class MdiScroller : public QScrollArea {
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        if (widget() && !widget()->close())
+            event->ignore();
+        else
+            event->accept();
+    }
+};
+
+}  // namespace
 
 MainWindow::MainWindow(HostApp& host, QWidget* parent)
     : QMainWindow(parent), host_(host), mdi_(new QMdiArea(this)) {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("VavavaRori 人事档案"));
     // MDI children show the main window's icon in their title bars.
-    setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    setWindowIcon(applicationIcon());
     resize(1100, 720);
     mdi_->setObjectName(QStringLiteral("mdiArea"));
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -68,10 +97,17 @@ MainWindow::~MainWindow() {
 void MainWindow::buildMenus() {
     systemMenu_ = menuBar()->addMenu(QStringLiteral("系统(&S)"));
     operatorsAction_ = systemMenu_->addAction(QStringLiteral("操作员管理(&O)..."), this, [this] {
-        showAdminWindow(this, host_.connection(), host_.currentOperator().id, host_.dialogs());
+        showAdminWindow(this, host_.connection(), host_.currentOperator().id, host_.dialogs(),
+                        commandKeysInMenuOrder());
         // Grants may have changed.
         host_.refreshRights();
     });
+    QAction* password = systemMenu_->addAction(QStringLiteral("修改密码(&P)..."), this, [this] {
+        ChangePasswordDialog dialog(host_.connection(), host_.currentOperator().id, this);
+        if (dialog.exec() == QDialog::Accepted)
+            statusBar()->showMessage(QStringLiteral("密码已修改。"), 5000);
+    });
+    password->setObjectName(QStringLiteral("actChangePassword"));
     systemMenu_->addAction(QStringLiteral("消息(&M)..."), this, [this] {
         showInbox(this, host_.connection(), host_.currentOperator().id);
     });
@@ -104,18 +140,39 @@ void MainWindow::buildMenus() {
         host_.dialogs().message(text.isEmpty() ? QStringLiteral("当前窗口还没有说明。") : text,
                                 QStringLiteral("窗口说明"));
     });
-    helpMenu_->addAction(QStringLiteral("关于(&A)"), this, [this] {
-        QString text = QStringLiteral("VavavaRori 人事档案");
-        if (!QCoreApplication::applicationVersion().isEmpty())
-            text += QStringLiteral("\n版本 ") + QCoreApplication::applicationVersion();
-        host_.dialogs().message(text, QStringLiteral("关于"));
-    });
+    helpMenu_->addAction(QStringLiteral("关于(&A)"), this,
+                         [this] { host_.dialogs().message(aboutText(), QStringLiteral("关于")); });
+}
+
+QString MainWindow::aboutText() const {
+    QString text = QStringLiteral("VavavaRori 人事档案");
+    if (!QCoreApplication::applicationVersion().isEmpty())
+        text += QStringLiteral("\n版本：") + QCoreApplication::applicationVersion();
+    text += QStringLiteral("\n数据库：") + host_.connection().url().toString();
+    return text;
 }
 
 void MainWindow::updateOperator() {
     const host::OperatorInfo op = host_.currentOperator();
     operatorLabel_->setText(QStringLiteral("操作员：%1").arg(op.displayName));
     operatorsAction_->setVisible(op.id == 0);
+}
+
+QStringList MainWindow::commandKeysInMenuOrder() const {
+    QStringList keys;
+    std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
+        for (QAction* a : actions) {
+            if (a->menu()) {
+                walk(a->menu()->actions());
+                continue;
+            }
+            const QString key = host_.rightsKeyOf(a);
+            if (!key.isEmpty() && !keys.contains(key))
+                keys << key;
+        }
+    };
+    walk(menuBar()->actions());
+    return keys;
 }
 
 QMenu* MainWindow::findMenu(const QStringList& path) const {
@@ -163,32 +220,90 @@ void MainWindow::addActionList(host::TActionList* list, const QString& group, bo
         if (!menu->actions().contains(a))
             menu->addAction(a);
     }
+    if (flag && !group.isEmpty() && !buttonGroups_.contains(group))
+        buttonGroups_ << group;
+    updateButtonBar();
 }
 
 void MainWindow::addButtonList(host::TActionList* list) {
-    for (QAction* a : list->actions()) {
-        if (!buttonBar_->actions().contains(a))
-            buttonBar_->addAction(a);
+    // The module's button list opens its menus (the host runs it after connecting); the
+    // button bar shows the commands of those menus instead.
+    Q_UNUSED(list);
+    updateButtonBar();
+}
+
+void MainWindow::updateButtonBar() {
+    // The drop-down buttons are made anew; their holding actions take them along.
+    for (QAction* a : buttonBar_->actions()) {
+        if (qobject_cast<QWidgetAction*>(a))
+            delete a;
+    }
+    buttonBar_->clear();
+    for (const QString& group : std::as_const(buttonGroups_)) {
+        QMenu* top = findMenu({group});
+        if (!top)
+            continue;
+        for (QAction* a : top->actions()) {
+            if (a->isSeparator())
+                continue;
+            if (QMenu* sub = a->menu()) {
+                // A menu of commands: a button that drops the menu down.
+                auto* button = new QToolButton(buttonBar_);
+                button->setText(
+                    QString(sub->title()).remove(QRegularExpression(QStringLiteral("\\(&.\\)|&"))));
+                button->setMenu(sub);
+                button->setPopupMode(QToolButton::InstantPopup);
+                button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+                button->setIcon(style()->standardIcon(QStyle::SP_DirIcon));
+                button->setObjectName(QStringLiteral("menuButton"));
+                buttonBar_->addWidget(button);
+            } else {
+                buttonBar_->addAction(a);
+            }
+        }
     }
     buttonBar_->setVisible(!buttonBar_->actions().isEmpty());
+}
+
+QList<QToolButton*> MainWindow::menuButtons() const {
+    return buttonBar_->findChildren<QToolButton*>(QStringLiteral("menuButton"));
 }
 
 void MainWindow::addMdiChild(const QString& caption, QWidget* form) {
     Child& c = children_[form];
     if (!c.frame) {
-        if (auto* existing = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+        if (QMdiSubWindow* existing = host::MdiFrameOf(form);
             existing && existing->mdiArea() == mdi_) {
             c.frame = existing;
         } else {
             // The frame closes with its form: a form deleted by its owner takes the frame
-            // along, and closing the frame deletes the form.
+            // along, and closing the frame deletes the form. The form sits in a scroll area,
+            // so a form larger than the MDI area scrolls inside its frame instead of running
+            // off the screen.
             const bool sized = form->testAttribute(Qt::WA_Resized);
             const QSize size = form->size();
-            c.frame = mdi_->addSubWindow(form);
+            const bool hidden = form->isHidden();
+            auto* scroller = new MdiScroller;
+            scroller->setObjectName(QStringLiteral("mdiScroller"));
+            scroller->setFrameShape(QFrame::NoFrame);
+            scroller->setWidgetResizable(true);
+            scroller->setWidget(form);
+            // The scroll area shows what it is given; the form's own show() shows the frame.
+            if (hidden)
+                form->hide();
+            c.frame = mdi_->addSubWindow(scroller);
             c.frame->setAttribute(Qt::WA_DeleteOnClose);
-            // A form that chose its size keeps it inside the frame.
-            if (sized)
-                c.frame->resize(size.grownBy(c.frame->contentsMargins()));
+            c.frame->setWindowTitle(form->windowTitle());
+            c.frame->setWindowIcon(form->windowIcon());
+            // The form's title, icon and visibility go to its frame.
+            form->installEventFilter(this);
+            // A form that chose its size keeps it inside the frame, as far as the area has
+            // room for it.
+            const QSize wanted =
+                sized ? size.grownBy(c.frame->contentsMargins()) : c.frame->sizeHint();
+            c.frame->resize(wanted.boundedTo(mdiRoom()));
+            if (!hidden)
+                c.frame->show();
             QPointer<QMdiSubWindow> frame = c.frame;
             connect(form, &QObject::destroyed, this, [frame] {
                 if (frame)
@@ -208,7 +323,8 @@ void MainWindow::addMdiChild(const QString& caption, QWidget* form) {
             if (!frame)
                 return;
             frame->show();
-            frame->widget()->show();
+            if (QWidget* form = formOf(frame))
+                form->show();
             mdi_->setActiveSubWindow(frame);
         });
     } else {
@@ -239,6 +355,69 @@ void MainWindow::updateWindowMenu() {
     }
 }
 
+QSize MainWindow::mdiRoom() const {
+    const QSize room = mdi_->viewport()->size();
+    // Before the first show the area has no size yet; the screen's is the limit then.
+    if (isVisible() && room.width() > 100 && room.height() > 100)
+        return room;
+    if (QScreen* s = screen())
+        return s->availableGeometry().size() - QSize(40, 160);
+    return QSize(1300, 600);
+}
+
+QWidget* MainWindow::formOf(QMdiSubWindow* frame) {
+    if (!frame)
+        return nullptr;
+    if (auto* scroller = qobject_cast<QScrollArea*>(frame->widget());
+        scroller && scroller->objectName() == QLatin1String("mdiScroller"))
+        return scroller->widget();
+    return frame->widget();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    QMdiSubWindow* frame = widget ? host::MdiFrameOf(widget) : nullptr;
+    if (frame && formOf(frame) == widget) {
+        switch (event->type()) {
+            case QEvent::WindowTitleChange:
+                frame->setWindowTitle(widget->windowTitle());
+                break;
+            case QEvent::WindowIconChange:
+                frame->setWindowIcon(widget->windowIcon());
+                break;
+            case QEvent::HideToParent:
+                // A form that hides or closes itself takes its frame along.
+                frame->hide();
+                break;
+            case QEvent::ShowToParent:
+                frame->show();
+                break;
+            default:
+                break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (placed_)
+        return;
+    placed_ = true;
+    // Without a window manager nobody maximises the window: once a window manager would
+    // have done it, a window still short of the screen takes the screen itself.
+    QTimer::singleShot(kMaximiseCheckMs, this, [this] { fillScreenWhenMaximised(); });
+}
+
+void MainWindow::fillScreenWhenMaximised() {
+    if (!(windowState() & Qt::WindowMaximized) || !screen())
+        return;
+    const QRect room = screen()->availableGeometry();
+    const QRect frame = frameGeometry();
+    if (frame.width() < room.width() - 50 || frame.height() < room.height() - 50)
+        setGeometry(room);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
     mdi_->closeAllSubWindows();
     // A child that refused to close (unsaved data it asked about) keeps the application open.
@@ -249,6 +428,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         }
     }
     event->accept();
+    // Windows outside the main window (reminders, floating panels) go with it, and the
+    // application ends even when one of them would not count as a last window.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w != this && w->isVisible() && !qobject_cast<QMenu*>(w))
+            w->close();
+    }
+    QCoreApplication::quit();
 }
 
 }  // namespace vv::hostapp

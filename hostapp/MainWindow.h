@@ -10,6 +10,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QToolBar;
+class QToolButton;
 
 namespace vv::host {
 class TActionList;
@@ -31,10 +32,16 @@ public:
     QMdiArea* mdiArea() const { return mdi_; }
     QMenu* systemMenu() const { return systemMenu_; }
     QMenu* windowMenu() const { return windowMenu_; }
+    // The module's commands: one drop-down button per command menu of the module's groups.
     QToolBar* buttonBar() const { return buttonBar_; }
+    QList<QToolButton*> menuButtons() const;
     // The menu at a path of titles from the menu bar ({"档案信息", "日常管理(&N)"}); nullptr
     // when there is none.
     QMenu* findMenu(const QStringList& path) const;
+    // The rights keys of the module's commands as the menus list them, top to bottom.
+    QStringList commandKeysInMenuOrder() const;
+    // What "关于" shows: the version and the database in use.
+    QString aboutText() const;
     // The System menu's operator administration (only the administrator sees it).
     QAction* operatorsAction() const { return operatorsAction_; }
 
@@ -46,15 +53,24 @@ public:
     void removeMdiChild(QWidget* form);
     // The Window-menu entry of a child; nullptr when it has none.
     QAction* windowMenuEntry(QWidget* form) const;
+    // The form inside an MDI frame (frames hold their form in a scroll area).
+    static QWidget* formOf(QMdiSubWindow* frame);
 
 protected:
+    // Closing the main window closes every window of the application and ends it.
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenus();
+    void updateButtonBar();
     void updateOperator();
     void updateWindowMenu();
     QMenu* menuAt(const QStringList& path);
+    void fillScreenWhenMaximised();
+    // The largest frame the MDI area shows whole.
+    QSize mdiRoom() const;
 
     HostApp& host_;
     QMdiArea* mdi_;
@@ -67,6 +83,8 @@ private:
     QToolBar* buttonBar_ = nullptr;
     QLabel* operatorLabel_ = nullptr;
     QLabel* databaseLabel_ = nullptr;
+    bool placed_ = false;
+    QStringList buttonGroups_;  // groups whose menus the button bar shows
 
     struct Child {
         QAction* entry = nullptr;

@@ -126,9 +126,11 @@ void setPassword(Connection& conn, int operatorId, const QString& password) {
 }
 
 std::optional<host::OperatorInfo> verify(Connection& conn, const QString& loginName,
-                                         const QString& password) {
-    QSqlQuery q = conn.select(QStringLiteral("select ID, DISPLAYNAME, PASSWORDHASH, YESNO from "
-                                             "HOST_OPERATOR where LOGINNAME = ?"),
+                                         const QString& password, bool* disabled) {
+    if (disabled)
+        *disabled = false;
+    QSqlQuery q = conn.select(QStringLiteral("select ID, DISPLAYNAME, PASSWORDHASH, YESNO, "
+                                             "ISDISABLED from HOST_OPERATOR where LOGINNAME = ?"),
                               {loginName.trimmed()});
     if (!q.next() || q.value(2).toString().isEmpty() || password.isEmpty()) {
         passwordMatches(decoyHash(), password);
@@ -137,6 +139,11 @@ std::optional<host::OperatorInfo> verify(Connection& conn, const QString& loginN
     const QString hash = q.value(2).toString();
     if (!passwordMatches(hash, password))
         return std::nullopt;
+    if (q.value(4).toInt() != 0 && q.value(0).toInt() != kAdministratorId) {
+        if (disabled)
+            *disabled = true;
+        return std::nullopt;
+    }
     host::OperatorInfo info;
     info.id = q.value(0).toInt();
     info.displayName = q.value(1).toString();
@@ -150,16 +157,50 @@ std::optional<host::OperatorInfo> verify(Connection& conn, const QString& loginN
     return info;
 }
 
+void changeOwnPassword(Connection& conn, int operatorId, const QString& oldPassword,
+                       const QString& newPassword) {
+    const QString hash =
+        conn.scalar(QStringLiteral("select PASSWORDHASH from HOST_OPERATOR where ID = ?"),
+                    {operatorId})
+            .toString();
+    if (hash.isEmpty() || !passwordMatches(hash, oldPassword))
+        throw OperatorError(QStringLiteral("原密码不正确"));
+    setPassword(conn, operatorId, newPassword);
+}
+
+void setDisabled(Connection& conn, int operatorId, bool disabled) {
+    if (operatorId == kAdministratorId)
+        throw OperatorError(QStringLiteral("系统管理员不能停用"));
+    const int changed =
+        conn.exec(QStringLiteral("update HOST_OPERATOR set ISDISABLED = ? where ID = ?"),
+                  {disabled ? 1 : 0, operatorId});
+    if (changed == 0)
+        throw OperatorError(QStringLiteral("没有编号为 %1 的操作员").arg(operatorId));
+}
+
+void remove(Connection& conn, int operatorId) {
+    if (operatorId == kAdministratorId)
+        throw OperatorError(QStringLiteral("系统管理员不能删除"));
+    Transaction tx(conn);
+    conn.exec(QStringLiteral("delete from HOST_RIGHTGRANT where OPERATORID = ?"), {operatorId});
+    conn.exec(QStringLiteral("delete from HOST_OPERATORUNIT where OPERATORID = ?"), {operatorId});
+    if (conn.exec(QStringLiteral("delete from HOST_OPERATOR where ID = ?"), {operatorId}) == 0)
+        throw OperatorError(QStringLiteral("没有编号为 %1 的操作员").arg(operatorId));
+    tx.commit();
+}
+
 QList<OperatorRecord> list(Connection& conn) {
     QList<OperatorRecord> out;
-    QSqlQuery q = conn.select(QStringLiteral(
-        "select ID, LOGINNAME, DISPLAYNAME, PASSWORDHASH from HOST_OPERATOR order by ID"));
+    QSqlQuery q = conn.select(
+        QStringLiteral("select ID, LOGINNAME, DISPLAYNAME, PASSWORDHASH, ISDISABLED from "
+                       "HOST_OPERATOR order by ID"));
     while (q.next()) {
         OperatorRecord r;
         r.id = q.value(0).toInt();
         r.loginName = q.value(1).toString();
         r.displayName = q.value(2).toString();
         r.hasPassword = !q.value(3).toString().isEmpty();
+        r.disabled = q.value(4).toInt() != 0;
         out << r;
     }
     return out;

@@ -32,6 +32,7 @@ struct OperatorRecord {
     QString loginName;
     QString displayName;
     bool hasPassword = false;
+    bool disabled = false;
 };
 
 // Asks for the administrator's password on first start; reason says why it is asked
@@ -56,9 +57,21 @@ int create(Connection& conn, const QString& loginName, const QString& displayNam
            const QString& password);
 // Throws OperatorError for an empty password or an unknown operator.
 void setPassword(Connection& conn, int operatorId, const QString& password);
-// The operator when the login name exists and the password matches; nothing otherwise.
+// Changes an operator's own password: the old one must match. Throws OperatorError for a
+// wrong old password or an empty new one.
+void changeOwnPassword(Connection& conn, int operatorId, const QString& oldPassword,
+                       const QString& newPassword);
+// The operator when the login name exists, the password matches and the operator is not
+// disabled; nothing otherwise. disabled (when given) tells a right password of a disabled
+// operator apart.
 std::optional<host::OperatorInfo> verify(Connection& conn, const QString& loginName,
-                                         const QString& password);
+                                         const QString& password, bool* disabled = nullptr);
+// A disabled operator cannot log in; his records and rights stay. The administrator
+// (operator 0) cannot be disabled. Throws OperatorError.
+void setDisabled(Connection& conn, int operatorId, bool disabled);
+// Deletes an operator with his rights and unit lists, in one transaction. The administrator
+// cannot be deleted. Throws OperatorError.
+void remove(Connection& conn, int operatorId);
 QList<OperatorRecord> list(Connection& conn);
 
 // True on a new database: there is no operator 0 with a password yet.

@@ -9,6 +9,7 @@
 #include "hostapp/SearchFormEditor.h"
 #include "hostapp/SearchFormFields.h"
 #include "hostapp/SearchFormModel.h"
+#include "schema/Schema.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -181,9 +182,11 @@ void TSearchFrm::Impl::fillOutputs() {
     for (int i = 0; i < cols.size(); ++i) {
         const search::OutputColumn& c = cols[i];
         QString label;
-        if (c.column == QLatin1String("*"))
-            label = QStringLiteral("%1 的全部字段").arg(c.table);
-        else if (!c.column.isEmpty())
+        if (c.column == QLatin1String("*")) {
+            const QString table = schema::tableCaption(c.table);
+            label = table.isEmpty() ? QStringLiteral("其他信息的全部字段")
+                                    : QStringLiteral("%1的全部字段").arg(table);
+        } else if (!c.column.isEmpty())
             label = captions().caption(c.table, c.column);
         else
             label = c.alias;

@@ -128,7 +128,7 @@ void TPersonMDIChildTemplate::writeHelpStub(const QString& name) {
 }
 
 void TPersonMDIChildTemplate::placeInCentre() {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+    if (QMdiSubWindow* sub = host::MdiFrameOf(this)) {
         if (QMdiArea* area = sub->mdiArea()) {
             const QSize room = area->viewport()->size();
             sub->move(qMax(0, (room.width() - sub->width()) / 2),
@@ -143,7 +143,7 @@ void TPersonMDIChildTemplate::placeInCentre() {
 void TPersonMDIChildTemplate::ShowInFront(QWidget* window) {
     if (!window)
         return;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+    if (QMdiSubWindow* sub = host::MdiFrameOf(window)) {
         sub->show();
         window->show();
         sub->raise();
@@ -163,6 +163,12 @@ void TPersonMDIChildTemplate::changeEvent(QEvent* event) {
         if (host::TAppManager* app = appManager())
             app->AddMDIChildToWinMenu(windowTitle(), this);
     }
+}
+
+void TPersonMDIChildTemplate::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (event->isAccepted() && created_)
+        host::SaveInterfaceToINI(this);
 }
 
 void TPersonMDIChildTemplate::actPositionAdjustExecute() {

@@ -75,6 +75,8 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // A window that closes keeps its place and size for the next time it opens.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     static void adopt(TPersonMDIChildTemplate* window, QObject* owner);

@@ -273,6 +273,13 @@ QString birthdaySql(const SqlDialect& dialect, const QString& personCondition, b
     else
         sql += QStringLiteral("  ") + key + QStringLiteral(" >= :BEGINKEY and ") +
                QStringLiteral("  ") + key + QStringLiteral(" <= :ENDKEY ");
+    // In the order the birthdays come: by month and day from the first day on (across the
+    // year's end, December before January), then by name.
+    sql += QStringLiteral(" order by ");
+    if (crossesYear)
+        sql += QStringLiteral("case when ") + key +
+               QStringLiteral(" >= :ORDERKEY then 0 else 1 end, ");
+    sql += key + QStringLiteral(", Name, EmpID");
     return sql;
 }
 
@@ -297,6 +304,8 @@ void openBirthdayList(Dataset& query, const QString& personCondition, const QDat
     query.setSql(birthdaySql(query.connection().dialect(), personCondition, beginKey > endKey));
     query.setParam(QStringLiteral("BEGINKEY"), beginKey);
     query.setParam(QStringLiteral("ENDKEY"), endKey);
+    if (beginKey > endKey)
+        query.setParam(QStringLiteral("ORDERKEY"), beginKey);
     query.open();
 }
 

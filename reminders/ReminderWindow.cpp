@@ -26,7 +26,10 @@ namespace vv::reminders {
 
 namespace {
 const char* const kLayoutValue = "Columns";
-}
+const char* const kGeometryValue = "Geometry";
+// The three windows open cascaded around the screen's centre, in menu order.
+constexpr int kCascadeStep = 32;
+}  // namespace
 
 QStringList TReminderFrm::units() const {
     return queries_.unitsFor(kind_);
@@ -87,6 +90,13 @@ TReminderFrm::TReminderFrm(ReminderKind kind, TReminderQueries& queries, host::I
     grid_->setAlternatingRowColors(true);
     grid_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     grid_->viewport()->installEventFilter(this);
+    // Only what the user arranges is kept; the fitting below is redone for every list.
+    for (auto signal : {&QHeaderView::sectionResized, &QHeaderView::sectionMoved}) {
+        connect(grid_->horizontalHeader(), signal, this, [this] {
+            if (!arranging_)
+                userLayout_ = true;
+        });
+    }
     outer->addWidget(grid_, 1);
     count_ = new QLabel(this);
     count_->setObjectName(QStringLiteral("count"));
@@ -172,15 +182,17 @@ void TReminderFrm::updateCount() {
     QAbstractItemModel* model = grid_->model();
     if (!layoutRestored_ && model && model->columnCount() > 0)
         restoreLayout();
-    // Without a stored layout the columns fit the first rows shown.
-    if (!fitted_ && model && model->rowCount() > 0) {
-        fitted_ = true;
+    // Without a stored layout the columns fit the rows shown.
+    if (!userLayout_ && model && model->rowCount() > 0) {
+        arranging_ = true;
         grid_->resizeColumnsToContents();
+        arranging_ = false;
     }
 }
 
 void TReminderFrm::restoreLayout() {
     layoutRestored_ = true;
+    arranging_ = true;
     const QList<ListColumn> columns = listColumns(kind_);
     for (int c = 0; c < columns.size(); ++c)
         grid_->setColumnHidden(c, !columns.at(c).visible);
@@ -188,11 +200,12 @@ void TReminderFrm::restoreLayout() {
         host::Registry::value(QString::fromLatin1(reminderInfo(kind_).layoutKey),
                               QString::fromLatin1(kLayoutValue))
             .toByteArray();
-    fitted_ = !state.isEmpty() && grid_->horizontalHeader()->restoreState(state);
+    userLayout_ = !state.isEmpty() && grid_->horizontalHeader()->restoreState(state);
+    arranging_ = false;
 }
 
 void TReminderFrm::saveLayout() {
-    if (!layoutRestored_)
+    if (!layoutRestored_ || !userLayout_)
         return;
     host::Registry::setValue(QString::fromLatin1(reminderInfo(kind_).layoutKey),
                              QString::fromLatin1(kLayoutValue),
@@ -215,10 +228,17 @@ void TReminderFrm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!placed_) {
         placed_ = true;
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect r = frameGeometry();
-            r.moveCenter(screen->availableGeometry().center());
-            move(r.topLeft());
+        const QByteArray geometry =
+            host::Registry::value(QString::fromLatin1(reminderInfo(kind_).layoutKey),
+                                  QString::fromLatin1(kGeometryValue))
+                .toByteArray();
+        if (geometry.isEmpty() || !restoreGeometry(geometry)) {
+            if (QScreen* screen = QGuiApplication::primaryScreen()) {
+                const int step = (static_cast<int>(kind_) - 1) * kCascadeStep;
+                QRect r = frameGeometry();
+                r.moveCenter(screen->availableGeometry().center() + QPoint(step, step));
+                move(r.topLeft());
+            }
         }
     }
     // Opened by its command: the list for the window's own dates.
@@ -228,6 +248,9 @@ void TReminderFrm::showEvent(QShowEvent* event) {
 
 void TReminderFrm::hideEvent(QHideEvent* event) {
     saveLayout();
+    if (placed_)
+        host::Registry::setValue(QString::fromLatin1(reminderInfo(kind_).layoutKey),
+                                 QString::fromLatin1(kGeometryValue), saveGeometry());
     QWidget::hideEvent(event);
 }
 

@@ -104,7 +104,8 @@ private:
     bool fresh_ = true;
     bool placed_ = false;
     bool layoutRestored_ = false;
-    bool fitted_ = false;
+    bool userLayout_ = false;  // the columns as the user arranged them (or stored)
+    bool arranging_ = false;   // our own sizing, not the user's
 };
 
 }  // namespace vv::reminders

@@ -22,3 +22,12 @@ eval "$("$root/scripts/pg-test-server.sh" start "$pgdir")"
 
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" -j"$(nproc)" --output-on-failure --timeout 300
+
+# The Debian package: built from this build, installed with dpkg and started headless on a
+# new database, then removed again. Installing needs root (as in CI); a lock keeps two runs
+# on one machine from meeting in dpkg.
+if [[ $(id -u) -eq 0 ]]; then
+    "$root/scripts/package-check.sh" "$build"
+else
+    echo "package check skipped: installing a package needs root" >&2
+fi

@@ -1,8 +1,11 @@
 #include "dataset/DateEdit.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QTimer>
 
 namespace vv {
 
@@ -21,6 +24,35 @@ DateEdit::DateEdit(QWidget* parent) : QDateEdit(parent) {
         if (!programmatic_)
             emit nullableDateEdited(d == kEmpty ? QDate() : d);
     });
+    // A click into the text selects the part under the mouse (year, month or day), so what
+    // is typed next replaces it.
+    lineEdit()->installEventFilter(this);
+}
+
+bool DateEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress)
+        pressedAt_ = static_cast<QMouseEvent*>(event)->position().toPoint();
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        // A click, not a drag: once the line edit and the spin box have handled it, the
+        // part under the mouse is selected.
+        if ((at - pressedAt_).manhattanLength() <= QApplication::startDragDistance()) {
+            const int position = lineEdit()->cursorPositionAt(at);
+            QTimer::singleShot(0, this, [this, position] {
+                if (isNull())
+                    return;
+                // The part is the one after as many separators as stand before the click.
+                const QString text = lineEdit()->text();
+                int index = 0;
+                for (int i = 0; i < position && i < text.size(); ++i)
+                    index += text.at(i).isDigit() ? 0 : 1;
+                const Section section = sectionAt(index);
+                if (section != NoSection)
+                    setSelectedSection(section);
+            });
+        }
+    }
+    return QDateEdit::eventFilter(watched, event);
 }
 
 bool DateEdit::isNull() const {
@@ -53,6 +85,12 @@ void DateEdit::keyPressEvent(QKeyEvent* event) {
     const bool starts = !event->text().isEmpty() && event->text().at(0).isPrint();
     if (isNull() && (starts || key == Qt::Key_Up || key == Qt::Key_Down)) {
         userSetDate(QDate::currentDate());
+        // A digit is the first of the year: typing "20200501" gives that date.
+        if (starts && event->text().at(0).isDigit()) {
+            setSelectedSection(YearSection);
+            QDateEdit::keyPressEvent(event);
+            return;
+        }
         event->accept();
         return;
     }

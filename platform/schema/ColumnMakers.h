@@ -32,6 +32,12 @@ inline ColumnDef key(const char* name, const char* caption = "") {
     c.notNull = true;
     return c;
 }
+// A key that is a person's EMPID: shown by the person's name.
+inline ColumnDef personKey(const char* name, const char* caption) {
+    ColumnDef c = key(name, caption);
+    c.editStyle = "REF_JC_EMPLOYEE";
+    return c;
+}
 // A text key column of the given size: never null.
 inline ColumnDef textKey(const char* name, int size, const char* caption = "") {
     ColumnDef c = base(name, ColType::Text, size, 0, caption, "");

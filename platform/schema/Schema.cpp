@@ -3,13 +3,14 @@
 #include "db/Connection.h"
 
 #include <QCryptographicHash>
+#include <QHash>
 #include <QSet>
 
 namespace vv::schema {
 
 namespace {
 
-constexpr int kCurrentVersion = 1;
+constexpr int kCurrentVersion = 2;
 
 struct Migration {
     int version;
@@ -21,6 +22,13 @@ struct Migration {
 const std::vector<Migration>& migrations() {
     static const std::vector<Migration> steps = {
         {1, "initial schema", [](Connection&) {}},
+        {2, "operators can be disabled; person keys shown by name",
+         [](Connection& conn) {
+             // Catalogues written before: the one-row-per-person tables showed the key.
+             conn.exec(QStringLiteral(
+                 "update PBCATCOL set PBC_EDIT = 'REF_JC_EMPLOYEE' where PBC_CNAM = 'EMPID' "
+                 "and PBC_TNAM in ('JC_PROPERTY', 'JC_PERSONPHOTO')"));
+         }},
     };
     return steps;
 }
@@ -67,6 +75,26 @@ void ensureTables(Connection& conn) {
 }
 
 }  // namespace
+
+QString tableCaption(const QString& table) {
+    static const QHash<QString, QString> captions = {
+        {QStringLiteral("JC_EMPLOYEE"), QStringLiteral("人员基本信息")},
+        {QStringLiteral("JC_PROPERTY"), QStringLiteral("人员附加属性")},
+        {QStringLiteral("JC_EDUCATE"), QStringLiteral("人员学历信息")},
+        {QStringLiteral("JC_URGENCYLINKMAN"), QStringLiteral("联系人信息")},
+        {QStringLiteral("JC_PERSONPHOTO"), QStringLiteral("人员照片")},
+        {QStringLiteral("JC_ENACTMENTSTATE"), QStringLiteral("人员状态变动信息")},
+        {QStringLiteral("JC_APARTPERSON"), QStringLiteral("离职信息")},
+        {QStringLiteral("JC_JOB"), QStringLiteral("岗位变动信息")},
+        {QStringLiteral("JC_TITILE"), QStringLiteral("职称变动信息")},
+        {QStringLiteral("JC_POSITION"), QStringLiteral("职务变动信息")},
+        {QStringLiteral("JC_ENCRECORD"), QStringLiteral("奖励信息")},
+        {QStringLiteral("JC_PUNISHRECORD"), QStringLiteral("纪律处分信息")},
+        {QStringLiteral("JC_PROFESSIONCOMPETENCE"), QStringLiteral("执业和职业资格信息")},
+        {QStringLiteral("JC_EXAMMANAGE"), QStringLiteral("试用考核信息")},
+    };
+    return captions.value(table.trimmed().toUpper());
+}
 
 int currentVersion() {
     return kCurrentVersion;

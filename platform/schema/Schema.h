@@ -19,6 +19,10 @@ int storedVersion(Connection& conn);
 QString createTableSql(const SqlDialect& dialect, const TableDef& table);
 QStringList createIndexSql(const TableDef& table);
 
+// What a person reads for one of our tables ("人员基本信息" for JC_EMPLOYEE); empty for a
+// table without one (reference and host tables, user tables).
+QString tableCaption(const QString& table);
+
 struct UpgradeResult {
     int fromVersion = 0;
     int toVersion = 0;

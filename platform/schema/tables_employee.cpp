@@ -187,7 +187,7 @@ void addEmployeeTables(std::vector<TableDef>& out) {
     // At most one row per person.
     out.push_back({"JC_PROPERTY",
                    {
-                       key("EMPID", "人员"),
+                       personKey("EMPID", "人员"),
                        yesNo("ISEXPERT", "是否专家"),
                        yesNo("ISMENTOR", "是否导师"),
                        yesNo("ISABILITY", "是否作为后备人才"),
@@ -202,7 +202,7 @@ void addEmployeeTables(std::vector<TableDef>& out) {
     // One row per person; each picture has a column naming its picture format.
     out.push_back({"JC_PERSONPHOTO",
                    {
-                       key("EMPID", "人员"),
+                       personKey("EMPID", "人员"),
                        blob("PHOTO", "个人照片"),
                        text("PHOTOGRAPHICTYPE", 20, "个人照片格式"),
                        blob("IDENTITYPHOTO", "身份证存档"),

@@ -18,6 +18,8 @@ void addHostTables(std::vector<TableDef>& out) {
                        // synchronisation request carry.
                        yesNo("YESNO", "标志"),
                        integer("ISADMIN", "系统管理员"),
+                       // 1: the operator may not log in (kept for the records he made).
+                       integer("ISDISABLED", "已停用"),
                    },
                    {"ID"},
                    {{{"LOGINNAME"}, true}},

@@ -508,6 +508,14 @@ TEST_F(ExportTest, ExportAsksForTheFileAndReportsFailures) {
     const QByteArray bytes = readAll(*written);
     EXPECT_EQ(splitDelimited(QString::fromUtf8(bytes.mid(3)), QLatin1Char('\t')), fx.texts());
 
+    // Comma-separated text is proposed as .csv, the file type spreadsheets open.
+    dialogs.expectSaveFile(file(QStringLiteral("名单")), QStringLiteral("存为文本"));
+    const auto csv = host::ExportGrid(fx.source, host::GridExportFormat::CommaText, dialogs);
+    ASSERT_TRUE(csv.has_value());
+    EXPECT_EQ(*csv, file(QStringLiteral("名单.csv")));
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("逗号分隔的文本文件 (*.csv)"));
+    EXPECT_EQ(dialogs.last().defaultExt, QStringLiteral("csv"));
+
     dialogs.expectSaveFile(std::nullopt);
     EXPECT_FALSE(host::ExportGrid(fx.source, host::GridExportFormat::Html, dialogs));
 
@@ -565,6 +573,24 @@ TEST_F(ExportTest, PrintingAGridWiderThanThePageLosesNoColumn) {
         EXPECT_TRUE(text.contains(QStringLiteral("值2-%1").arg(c))) << c;
     }
     EXPECT_FALSE(text.contains(QStringLiteral("共 1 页")));
+}
+
+TEST_F(ExportTest, PrintingShowsTextsOfColumnsNarrowOnScreen) {
+    QStandardItemModel model(2, 2);
+    model.setHorizontalHeaderLabels({QStringLiteral("姓名"), QStringLiteral("所在单位")});
+    model.setItem(0, 0, new QStandardItem(QStringLiteral("胡一鸣")));
+    model.setItem(0, 1, new QStandardItem(QStringLiteral("总公司人力资源部")));
+    model.setItem(1, 0, new QStandardItem(QStringLiteral("欧阳明月")));
+    GridExportSource source;
+    source.model = &model;
+    source.columns = {{0, QStringLiteral("姓名"), {}, 20}, {1, QStringLiteral("所在单位"), {}, 30}};
+    const QString path = file(QStringLiteral("narrow.pdf"));
+    ASSERT_TRUE(host::PrintGridToPdf(source, path));
+    const QString text = pdfText(path);
+    for (const QString& whole : {QStringLiteral("胡一鸣"), QStringLiteral("欧阳明月"),
+                                 QStringLiteral("总公司人力资源部"), QStringLiteral("所在单位")})
+        EXPECT_TRUE(text.contains(whole)) << whole.toStdString() << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QChar(0x2026)));
 }
 
 }  // namespace

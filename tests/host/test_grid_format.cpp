@@ -16,9 +16,11 @@
 #include <QAbstractItemDelegate>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QProcess>
 #include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 static void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
@@ -257,6 +259,30 @@ TEST_P(GridTest, EditsGoThroughTheDatasetAndCodedColumnsStoreCodes) {
     EXPECT_FALSE(m->data(salary, Qt::BackgroundRole).isValid());
 }
 
+TEST_P(GridTest, AColumnRepeatedByAJoinTakesTheCaptionOfItsOwnTable) {
+    const SqlDialect& d = conn().dialect();
+    conn().exec(QStringLiteral("create table GT_CARD (ID %1 not null primary key, NOTE %2)")
+                    .arg(d.typeName(ColType::Integer, 0, 0), d.typeName(ColType::Text, 30, 0)));
+    conn().exec(QStringLiteral("insert into GT_CARD values (1, '补办')"));
+    const QString caption = QStringLiteral(
+        "insert into PBCATCOL (PBC_TNAM, PBC_OWNR, PBC_CNAM, PBC_LABL, PBC_HDR) "
+        "values ('GT_CARD', 'ZOMARWORK', ?, ?, ?)");
+    conn().exec(caption, {QStringLiteral("ID"), QStringLiteral("卡号"), QStringLiteral("卡号")});
+    conn().exec(caption,
+                {QStringLiteral("NOTE"), QStringLiteral("卡备注"), QStringLiteral("卡备注")});
+    catalog.load(conn());
+    auto g = grid(QStringLiteral("select GT_PERSON.ID, GT_PERSON.UNITCODE, GT_CARD.ID, GT_CARD.NOTE "
+                                 "from GT_PERSON, GT_CARD where GT_CARD.ID = GT_PERSON.ID"));
+    g->SetActive(true);
+    QStringList headings;
+    for (int c = 0; c < g->Grid()->model()->columnCount(); ++c)
+        headings << g->Grid()->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(headings, (QStringList{QStringLiteral("编号"), QStringLiteral("所在单位"),
+                                     QStringLiteral("卡号"), QStringLiteral("卡备注")}));
+    // The unit is shown by name, as its own table's style says.
+    EXPECT_EQ(g->Grid()->model()->index(0, 1).data().toString(), QStringLiteral("总公司"));
+}
+
 TEST_P(GridTest, ColumnLayoutSurvivesClosingAndReopening) {
     QTemporaryDir dir;
     qputenv("VAVAVARORI_DATA_DIR", dir.path().toLocal8Bit());
@@ -308,6 +334,40 @@ TEST_P(GridTest, ColumnLayoutSurvivesClosingAndReopening) {
     qunsetenv("VAVAVARORI_DATA_DIR");
 }
 
+TEST_P(GridTest, ColumnsFitTheirContentsUntilTheUserArrangesThem) {
+    QTemporaryDir dir;
+    qputenv("VAVAVARORI_DATA_DIR", dir.path().toLocal8Bit());
+    const QString longNote = QStringLiteral("这是一条很长很长的备注，列宽应当容得下它");
+    auto g = grid();
+    g->SetRegistryKey(QStringLiteral("FitGrid"));
+    g->SetActive(true);
+    const int before = g->ColumnWidth(QStringLiteral("NOTE"));
+    // New rows: the column grows to show them; nothing was stored on the way.
+    conn().exec(QStringLiteral("update GT_PERSON set NOTE = ? where ID = 1"), {longNote});
+    ASSERT_TRUE(g->GetaqPreview()->refresh());
+    const int fitted = g->ColumnWidth(QStringLiteral("NOTE"));
+    EXPECT_GT(fitted, before);
+    EXPECT_GE(fitted, g->Grid()->fontMetrics().horizontalAdvance(longNote));
+    EXPECT_TRUE(host::Registry::value(QStringLiteral("FitGrid"), QStringLiteral("Columns"))
+                    .toStringList()
+                    .isEmpty());
+    g->SetActive(false);
+    g.reset();
+
+    // A layout the user made is kept, also when the contents would want another width.
+    g = grid();
+    g->SetRegistryKey(QStringLiteral("FitGrid"));
+    g->SetActive(true);
+    EXPECT_EQ(g->ColumnWidth(QStringLiteral("NOTE")), fitted);
+    g->SetColumnWidth(QStringLiteral("NOTE"), 60);
+    g.reset();
+    g = grid();
+    g->SetRegistryKey(QStringLiteral("FitGrid"));
+    g->SetActive(true);
+    EXPECT_EQ(g->ColumnWidth(QStringLiteral("NOTE")), 60);
+    qunsetenv("VAVAVARORI_DATA_DIR");
+}
+
 TEST_P(GridTest, SortsAndGroupsByWhatIsShownAndFollowsTheCursor) {
     auto g = grid();
     g->SetActive(true);
@@ -346,6 +406,72 @@ TEST_P(GridTest, SortsAndGroupsByWhatIsShownAndFollowsTheCursor) {
     EXPECT_EQ(m->rowCount(), 7);
     g->GroupBy({});
     EXPECT_EQ(shownRows(*g), byName);
+}
+
+// A member of a zip file, read with the unzip tool.
+QByteArray unzipped(const QString& zip, const QString& member) {
+    QProcess p;
+    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, member});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return p.readAllStandardOutput();
+}
+
+// How a workbook's cell is stored: "n" number, "s"/"str"/"inlineStr" text, with "date"
+// added when its style shows a date.
+QHash<QString, QString> cellKinds(const QString& xlsx) {
+    // The number formats of the cell styles, in style order.
+    QHash<int, QString> formatCodes = {{14, QStringLiteral("m/d/yyyy")},
+                                       {22, QStringLiteral("m/d/yyyy h:mm")}};
+    QList<int> styleFormats;
+    QXmlStreamReader styles(unzipped(xlsx, QStringLiteral("xl/styles.xml")));
+    bool inCellXfs = false;
+    while (!styles.atEnd()) {
+        styles.readNext();
+        if (styles.isStartElement() && styles.name() == QLatin1String("numFmt"))
+            formatCodes.insert(styles.attributes().value(QLatin1String("numFmtId")).toInt(),
+                               styles.attributes().value(QLatin1String("formatCode")).toString());
+        else if (styles.isStartElement() && styles.name() == QLatin1String("cellXfs"))
+            inCellXfs = true;
+        else if (styles.isEndElement() && styles.name() == QLatin1String("cellXfs"))
+            inCellXfs = false;
+        else if (inCellXfs && styles.isStartElement() && styles.name() == QLatin1String("xf"))
+            styleFormats << styles.attributes().value(QLatin1String("numFmtId")).toInt();
+    }
+    QHash<QString, QString> kinds;
+    QXmlStreamReader sheet(unzipped(xlsx, QStringLiteral("xl/worksheets/sheet1.xml")));
+    while (!sheet.atEnd()) {
+        sheet.readNext();
+        if (!sheet.isStartElement() || sheet.name() != QLatin1String("c"))
+            continue;
+        const QXmlStreamAttributes a = sheet.attributes();
+        QString kind = a.value(QLatin1String("t")).toString();
+        if (kind.isEmpty())
+            kind = QStringLiteral("n");
+        const QString code =
+            formatCodes.value(styleFormats.value(a.value(QLatin1String("s")).toInt()));
+        if (kind == QLatin1String("n") && code.contains(QLatin1String("yy")))
+            kind += QStringLiteral(" date");
+        kinds.insert(a.value(QLatin1String("r")).toString(), kind);
+    }
+    return kinds;
+}
+
+TEST_P(GridTest, SpreadsheetExportKeepsDatesAndNumbersOfTheDatabase) {
+    QTemporaryDir dir;
+    auto g =
+        grid(QStringLiteral("select ID, NAME, EDU, BIRTHDAY, SALARY from GT_PERSON order by ID"));
+    g->SetActive(true);
+    const QString path = dir.filePath(QStringLiteral("grid.xlsx"));
+    host::SaveToExcel(host::GridSourceOf(*g), path);
+    const QHash<QString, QString> kinds = cellKinds(path);
+    // Row 2 is 张三: number, text, coded name, date, number.
+    EXPECT_EQ(kinds.value(QStringLiteral("A2")), QStringLiteral("n"));
+    EXPECT_NE(kinds.value(QStringLiteral("B2")), QStringLiteral("n"));
+    EXPECT_NE(kinds.value(QStringLiteral("C2")), QStringLiteral("n"));
+    EXPECT_EQ(kinds.value(QStringLiteral("D2")), QStringLiteral("n date"));
+    EXPECT_EQ(kinds.value(QStringLiteral("E2")), QStringLiteral("n"));
+    EXPECT_EQ(kinds.value(QStringLiteral("E3")), QStringLiteral("n"));  // 800, stored whole
+    EXPECT_FALSE(kinds.contains(QStringLiteral("D3")));                 // no birthday
 }
 
 TEST_P(GridTest, FiltersRowsAndStylesThem) {

@@ -126,6 +126,9 @@ TEST(GridMenu, SortsGroupsHidesAndExportsAPlainView) {
     EXPECT_TRUE(qobject_cast<QSortFilterProxyModel*>(view.model()));
     EXPECT_EQ(picture(*view.model()), (QStringList{"4", "3", "2", "1", "0"}));
     EXPECT_EQ(view.columnWidth(1), 123);  // the header kept its widths
+    // Row numbers count the rows as shown, not as they were before sorting.
+    for (int r = 0; r < view.model()->rowCount(); ++r)
+        EXPECT_EQ(view.model()->headerData(r, Qt::Vertical).toInt(), r + 1);
 
     menu = hostapp::makeGridMenu(target, 0, &dialogs);
     findAction(menu.get(), QStringLiteral("按此列分组"))->trigger();

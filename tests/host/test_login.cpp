@@ -303,6 +303,65 @@ TEST_P(LoginTest, LoginDialogLetsTheUserRetryAfterAWrongPassword) {
     EXPECT_EQ(dialog.loggedIn()->displayName, QStringLiteral("张会计"));
 }
 
+TEST_P(LoginTest, ADisabledOperatorIsToldSoOnlyWithTheRightPassword) {
+    const int id = Operators::create(conn(), QStringLiteral("zhang"), QStringLiteral("张会计"),
+                                     QStringLiteral("good"));
+    Operators::setDisabled(conn(), id, true);
+    hostapp::LoginDialog dialog(conn());
+    dialog.show();
+    for (const auto& [password, error] :
+         {std::pair{"bad", "用户名或密码错误"}, std::pair{"good", "该操作员已停用"}}) {
+        dialog.loginEdit()->setText(QStringLiteral("zhang"));
+        dialog.passwordEdit()->setText(QString::fromUtf8(password));
+        dialog.loginButton()->click();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(dialog.errorLabel()->text().startsWith(QString::fromUtf8(error)))
+            << dialog.errorLabel()->text().toStdString();
+        EXPECT_FALSE(dialog.loggedIn());
+    }
+}
+
+TEST_P(LoginTest, AnOperatorChangesHisOwnPasswordWithTheOldOne) {
+    const int id = Operators::create(conn(), QStringLiteral("zhang"), QStringLiteral("张会计"),
+                                     QStringLiteral("old-pw"));
+    const int other = Operators::create(conn(), QStringLiteral("li"), QStringLiteral("李四"),
+                                        QStringLiteral("li-pw"));
+    hostapp::ChangePasswordDialog dialog(conn(), id);
+    dialog.show();
+    const struct {
+        const char* old;
+        const char* password;
+        const char* repeat;
+        const char* error;
+    } refused[] = {
+        {"wrong", "new-pw", "new-pw", "原密码不正确"},
+        {"li-pw", "new-pw", "new-pw", "原密码不正确"},  // another operator's password
+        {"old-pw", "new-pw", "new-pX", "两次输入的新密码不一致"},
+        {"old-pw", "", "", "新密码不能为空"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.error);
+        dialog.oldEdit()->setText(QString::fromUtf8(r.old));
+        dialog.passwordEdit()->setText(QString::fromUtf8(r.password));
+        dialog.repeatEdit()->setText(QString::fromUtf8(r.repeat));
+        dialog.okButton()->click();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.errorLabel()->text(), QString::fromUtf8(r.error));
+        EXPECT_TRUE(authenticate(conn(), QStringLiteral("zhang"), QStringLiteral("old-pw")));
+    }
+    dialog.oldEdit()->setText(QStringLiteral("old-pw"));
+    dialog.passwordEdit()->setText(QStringLiteral("new-pw"));
+    dialog.repeatEdit()->setText(QStringLiteral("new-pw"));
+    dialog.okButton()->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(authenticate(conn(), QStringLiteral("zhang"), QStringLiteral("old-pw")));
+    const auto op = authenticate(conn(), QStringLiteral("zhang"), QStringLiteral("new-pw"));
+    ASSERT_TRUE(op);
+    EXPECT_EQ(op->id, id);
+    EXPECT_TRUE(authenticate(conn(), QStringLiteral("li"), QStringLiteral("li-pw")));
+    EXPECT_EQ(authenticate(conn(), QStringLiteral("li"), QStringLiteral("li-pw"))->id, other);
+}
+
 TEST_P(LoginTest, NewPasswordDialogWantsTheSamePasswordTwice) {
     hostapp::NewPasswordDialog dialog(QStringLiteral("设置密码"), QString());
     dialog.show();

@@ -116,7 +116,9 @@ TEST_P(MessagesTest, InboxShowsMessagesAndMarksTheSelectedOneRead) {
     const int row = table->item(0, 1)->text() == QStringLiteral("辞职通知") ? 0 : 1;
     EXPECT_EQ(table->item(row, 0)->text(), QStringLiteral("未读"));
     EXPECT_EQ(table->item(row, 2)->text(), QStringLiteral("赵六"));
-    EXPECT_EQ(table->item(row, 3)->text(), QStringLiteral("赵六"));  // the first line
+    // The list shows the whole message, each of its lines.
+    EXPECT_EQ(table->item(row, 3)->text(), QStringLiteral("赵六\n离职消息\n人事部"));
+    EXPECT_GE(table->rowHeight(row), 3 * table->fontMetrics().height());
     EXPECT_EQ(table->item(row, 5)->text(), QStringLiteral("钱七"));
     EXPECT_TRUE(table->item(row, 0)->font().bold());
 

@@ -284,6 +284,76 @@ TEST_P(AdminWindowTest, NewOperatorDialogCreatesAnOperatorThatCanLogIn) {
     EXPECT_EQ(op->displayName, QStringLiteral("王五"));
 }
 
+TEST_P(AdminWindowTest, RightsShowCommandCaptionsInMenuOrderAndNoCodes) {
+    hostapp::registerCommandRight(conn(), kListKey, QStringLiteral("个人信息浏览(&R)"),
+                                  QStringLiteral("档案信息"));
+    hostapp::AdminWindow window(conn(), dialogs_);
+    window.setCommandOrder({kListKey, kPersonKey});
+
+    ASSERT_EQ(window.rightsTree()->columnCount(), 1);
+    ASSERT_EQ(window.rightsTree()->topLevelItemCount(), 1);
+    QTreeWidgetItem* group = window.rightsTree()->topLevelItem(0);
+    EXPECT_EQ(group->text(0), QStringLiteral("档案信息"));
+    ASSERT_EQ(group->childCount(), 2);
+    EXPECT_EQ(group->child(0)->text(0), QStringLiteral("个人信息浏览"));
+    EXPECT_EQ(group->child(1)->text(0), QStringLiteral("人员基本信息"));
+    // The further right of a command sits below it, by its description.
+    ASSERT_EQ(group->child(1)->childCount(), 1);
+    EXPECT_EQ(group->child(1)->child(0)->text(0), QStringLiteral("修改、编辑权限"));
+    EXPECT_EQ(window.rightItem(kPersonKey, kWrite), group->child(1)->child(0));
+
+    QStringList commands;
+    for (int i = 0; i < window.commandBox()->count(); ++i)
+        commands << window.commandBox()->itemText(i);
+    EXPECT_EQ(commands, (QStringList{QStringLiteral("档案信息 - 个人信息浏览"),
+                                     QStringLiteral("档案信息 - 人员基本信息")}));
+    for (QTreeWidgetItemIterator it(window.rightsTree()); *it; ++it) {
+        const QString text = (*it)->text(0);
+        EXPECT_FALSE(text.contains(QStringLiteral("MMVAVAVARORIR"), Qt::CaseInsensitive) ||
+                     text.contains(kWrite) || text.contains(QLatin1Char('&')))
+            << text.toStdString();
+    }
+}
+
+TEST_P(AdminWindowTest, OperatorsAreDisabledAndDeletedButNeverTheAdministrator) {
+    hostapp::grantRight(conn(), li_, kPersonKey, QString());
+    hostapp::setOperatorUnits(conn(), li_, kPersonKey, {QStringLiteral("01")});
+    hostapp::AdminWindow window(conn(), dialogs_);
+
+    ASSERT_TRUE(window.selectOperator(zhang_));
+    window.disableButton()->click();
+    EXPECT_TRUE(window.operatorList()->currentItem()->text().contains(QStringLiteral("已停用")));
+    bool disabled = false;
+    EXPECT_FALSE(
+        Operators::verify(conn(), QStringLiteral("zhang"), QStringLiteral("pw"), &disabled));
+    EXPECT_TRUE(disabled);
+    // A wrong password of a disabled operator says nothing about the operator.
+    EXPECT_FALSE(
+        Operators::verify(conn(), QStringLiteral("zhang"), QStringLiteral("x"), &disabled));
+    EXPECT_FALSE(disabled);
+    window.disableButton()->click();
+    EXPECT_TRUE(Operators::verify(conn(), QStringLiteral("zhang"), QStringLiteral("pw")));
+
+    // Deleting asks first; "no" keeps the operator.
+    ASSERT_TRUE(window.selectOperator(li_));
+    dialogs_.expectYesNo(false, QStringLiteral("确定要删除操作员"));
+    window.removeButton()->click();
+    EXPECT_TRUE(window.selectOperator(li_));
+    dialogs_.expectYesNo(true, QStringLiteral("确定要删除操作员"));
+    window.removeButton()->click();
+    EXPECT_FALSE(window.selectOperator(li_));
+    EXPECT_FALSE(Operators::verify(conn(), QStringLiteral("li"), QStringLiteral("pw")));
+    EXPECT_FALSE(hostapp::hasGrant(conn(), li_, kPersonKey, QString()));
+    EXPECT_TRUE(hostapp::operatorUnits(conn(), li_, kPersonKey).isEmpty());
+
+    ASSERT_TRUE(window.selectOperator(0));
+    EXPECT_FALSE(window.disableButton()->isEnabled());
+    EXPECT_FALSE(window.removeButton()->isEnabled());
+    EXPECT_THROW(Operators::setDisabled(conn(), 0, true), hostapp::OperatorError);
+    EXPECT_THROW(Operators::remove(conn(), 0), hostapp::OperatorError);
+    EXPECT_TRUE(Operators::verify(conn(), QStringLiteral("admin"), QStringLiteral("admin-pw")));
+}
+
 VV_INSTANTIATE_BACKENDS(AdminWindowTest);
 
 }  // namespace

@@ -14,7 +14,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableWidget>
@@ -458,6 +460,20 @@ TEST_P(SearchForm, OffersTheColumnsOfTheListWithCaptions) {
     EXPECT_FALSE(photos->OfferedFields().contains(QStringLiteral("JC_PERSONPHOTO.PHOTO")));
     EXPECT_TRUE(
         photos->OfferedFields().contains(QStringLiteral("JC_PERSONPHOTO.PHOTOGRAPHICTYPE")));
+}
+
+TEST_P(SearchForm, TheOutputListNamesTablesAsPeopleKnowThem) {
+    auto f = form();
+    QStringList texts;
+    for (const QListWidget* list : f->findChildren<QListWidget*>()) {
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->item(i)->text();
+    }
+    EXPECT_TRUE(texts.contains(QStringLiteral("人员附加属性的全部字段"))) << S(texts.join(u'|'));
+    EXPECT_TRUE(texts.contains(QStringLiteral("人员基本信息的全部字段")));
+    static const QRegularExpression internal(QStringLiteral("[A-Z]{2,}_[A-Z]"));
+    for (const QString& t : texts)
+        EXPECT_FALSE(internal.match(t).hasMatch()) << S(t);
 }
 
 TEST_P(SearchForm, QuotedValuesStayInsideTheirLiteral) {

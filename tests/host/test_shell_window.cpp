@@ -24,6 +24,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace vv;
@@ -102,7 +103,15 @@ TEST_P(ShellWindow, CommandListsBecomeMenusBetweenSystemAndWindow) {
     EXPECT_EQ(charts->actions(), QList<QAction*>{lists.chart});
     EXPECT_EQ(w.findMenu({QStringLiteral("功能模块(&0)")})->actions(),
               QList<QAction*>{lists.entry});
-    EXPECT_TRUE(w.buttonBar()->actions().contains(lists.function));
+    // The button bar drops down the command menus of the module's group.
+    QStringList buttons;
+    for (QToolButton* b : w.menuButtons())
+        buttons << b->text();
+    ASSERT_EQ(buttons, (QStringList{QStringLiteral("基本信息"), QStringLiteral("日常管理"),
+                                    QStringLiteral("综合信息查询")}));
+    EXPECT_EQ(w.menuButtons().at(1)->menu(),
+              w.findMenu({QStringLiteral("档案信息"), QStringLiteral("日常管理(&N)")}));
+    EXPECT_FALSE(w.buttonBar()->actions().contains(lists.function));
 
     // The same paths are known without looking at the window.
     EXPECT_EQ(h.app().menuPath(lists.chart),
@@ -191,7 +200,7 @@ TEST_P(ShellWindow, WindowMenuFollowsTheMdiChildren) {
 
     // The entry brings its child to the front.
     w.windowMenuEntry(first)->trigger();
-    EXPECT_EQ(w.mdiArea()->activeSubWindow()->widget(), first);
+    EXPECT_EQ(hostapp::MainWindow::formOf(w.mdiArea()->activeSubWindow()), first);
 
     // A form deleted by its owner leaves the menu, the list and the MDI area.
     delete first;
@@ -230,17 +239,17 @@ TEST_P(ShellWindow, MdiChildLayoutIsStoredWithItsFrame) {
     };
     QSplitter* form = open();
     const QList<int> untouched = form->sizes();
-    form->parentWidget()->setGeometry(30, 20, 480, 300);
+    host::MdiFrameOf(form)->setGeometry(30, 20, 480, 300);
     QApplication::processEvents();
     form->setSizes({100, 350});
-    const QRect frame = form->parentWidget()->geometry();
+    const QRect frame = host::MdiFrameOf(form)->geometry();
     const QList<int> sizes = form->sizes();
     host::SaveInterfaceToINI(form);
     delete form;
 
     form = open();
     ASSERT_NE(sizes, untouched);
-    EXPECT_EQ(form->parentWidget()->geometry(), frame);
+    EXPECT_EQ(host::MdiFrameOf(form)->geometry(), frame);
     EXPECT_EQ(form->sizes(), sizes);
     delete form;
 }

@@ -20,9 +20,11 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTableView>
 #include <QTimer>
 #include <QTreeView>
 
@@ -358,6 +360,26 @@ TEST_P(PersonWindowTest, AUnitAddedAfterStartUpShowsItsName) {
     EXPECT_EQ(unit->text(), QStringLiteral("质量科"));
 }
 
+TEST_P(PersonWindowTest, FitsASmallScreenAndItsListsShowCaptions) {
+    TVavavaRorirInput& w = open();
+    const QSize least = w.minimumSizeHint().expandedTo(w.minimumSize());
+    EXPECT_LE(least.width(), 1366);
+    EXPECT_LE(least.height(), 768);
+
+    // Every heading of every list is a caption, never a field name.
+    static const QRegularExpression fieldName(QStringLiteral("^[A-Za-z0-9_]+$"));
+    QStringList headings;
+    for (const QTableView* view : w.findChildren<QTableView*>()) {
+        const QAbstractItemModel* m = view->model();
+        for (int c = 0; m && c < m->columnCount(); ++c)
+            headings << m->headerData(c, Qt::Horizontal).toString();
+    }
+    EXPECT_TRUE(headings.contains(QStringLiteral("学历")));
+    EXPECT_TRUE(headings.contains(QStringLiteral("关系")));
+    for (const QString& h : headings)
+        EXPECT_FALSE(fieldName.match(h).hasMatch()) << h.toStdString();
+}
+
 TEST_P(PersonWindowTest, StateFilterBuildsTheTreeStatement) {
     addPerson(1, QStringLiteral("试用者"), QStringLiteral("101"), 1);
     addPerson(2, QStringLiteral("正式者"), QStringLiteral("101"), 2);
@@ -435,6 +457,7 @@ TEST_P(PersonWindowTest, RefreshTreeWaitsForStoredExistingPersons) {
     w.actSave->trigger();
     EXPECT_FALSE(w.actRefreshTree->isEnabled());
     EXPECT_TRUE(personsInTree(w).contains(QString::number(newId)));
+    EXPECT_EQ(host().app().statusMessages(), QStringList{QStringLiteral("保存成功。")});
 
     // A new person with a unit waits for the refresh.
     w.actAdd->trigger();

@@ -286,6 +286,21 @@ TEST_P(ReminderBirthdays, WindowsIncludingTheTurnOfTheYear) {
             << c.begin.toString().toStdString() << " - " << c.end.toString().toStdString();
     }
 
+    // The list comes in the order of the birthdays, December before January.
+    auto ordered = [&q] {
+        QStringList out;
+        for (const QStringList& row : q.rowTexts(ReminderKind::Birthdays))
+            out << row.value(1);
+        return out;
+    };
+    q.openBirthdays(q.unitsFor(ReminderKind::Birthdays), QDate(2024, 12, 27), QDate(2025, 1, 3));
+    EXPECT_EQ(ordered(), (QStringList{QStringLiteral("十二月二十八日"), QStringLiteral("除夕"),
+                                      QStringLiteral("元旦")}));
+    q.openBirthdays(q.unitsFor(ReminderKind::Birthdays), QDate(2025, 1, 1), QDate(2025, 6, 30));
+    EXPECT_EQ(ordered().first(), QStringLiteral("元旦"));
+    EXPECT_EQ(ordered().mid(1, 1), QStringList{QStringLiteral("闰日")});
+    EXPECT_EQ(ordered().last(), QStringLiteral("六月十五日"));
+
     // The start-up check: today to today + 7, across the new year.
     EXPECT_EQ(q.runStartupCheck(ReminderKind::Birthdays, QDate(2024, 12, 26)), 3);
     const QList<QStringList> rows = q.rowTexts(ReminderKind::Birthdays);

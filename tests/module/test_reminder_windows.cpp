@@ -5,6 +5,7 @@
 #include "dataset/Dataset.h"
 #include "dataset/DateEdit.h"
 #include "host/Common.h"
+#include "hostapp/MainWindow.h"
 #include "hub/Persondatamodule.h"
 #include "reminders/Bornatsomedays.h"
 #include "reminders/Futureleaveoffic.h"
@@ -18,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTableView>
+#include <QTimer>
 
 namespace vv::test {
 namespace {
@@ -155,6 +157,44 @@ TEST_P(ReminderWindows, ColumnLayoutIsKeptUnderItsKey) {
     TTryOutRemindFrm other(q, &host_->mainApp());
     other.show();
     EXPECT_FALSE(other.grid()->isColumnHidden(5));
+}
+
+TEST_P(ReminderWindows, TheThreeOpenCascadedAndKeepTheirPlace) {
+    TReminderQueries& q = queries();
+    {
+        TBornAtSomeDaysFrm born(q, &host_->mainApp());
+        TFutureLeaveOfficeFrm leave(q, &host_->mainApp());
+        TTryOutRemindFrm tryOut(q, &host_->mainApp());
+        const QList<QWidget*> windows = {&born, &leave, &tryOut};
+        for (QWidget* w : windows)
+            w->show();
+        for (int i = 1; i < windows.size(); ++i) {
+            const QPoint step = windows.at(i)->pos() - windows.at(i - 1)->pos();
+            EXPECT_GT(step.x(), 0) << i;
+            EXPECT_GT(step.y(), 0) << i;
+        }
+        leave.move(40, 30);
+        leave.resize(700, 450);
+        leave.hide();
+    }
+    TFutureLeaveOfficeFrm again(q, &host_->mainApp());
+    again.show();
+    EXPECT_EQ(again.pos(), QPoint(40, 30));
+    EXPECT_EQ(again.size(), QSize(700, 450));
+}
+
+TEST_P(ReminderWindows, QuittingTheMainWindowClosesAnOpenReminder) {
+    hostapp::MainWindow& main = host_->window();
+    main.show();
+    TBornAtSomeDaysFrm born(queries(), &host_->mainApp());
+    born.show();
+    QTimer::singleShot(0, &main, [&main] { main.close(); });
+    QTimer guard;  // only a guard: without the quit the loop would not end
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(20000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(born.isVisible());
 }
 
 VV_INSTANTIATE_BACKENDS(ReminderWindows);

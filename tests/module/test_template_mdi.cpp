@@ -6,6 +6,7 @@
 #include "TestHost.h"
 #include "test_hub_fixture.h"
 
+#include "host/Common.h"
 #include "host/MainApp.h"
 #include "hub/FormRegistry.h"
 #include "hub/Persondatamodule.h"
@@ -121,7 +122,7 @@ TEST_F(TemplateTest, CreateOrDisplayChildBringsAHiddenWindowBackInsteadOfMakingA
 
     QWidget* first = hub().CreateOrDisplayChild(QStringLiteral("TTemplateProbe"), hub().actStat);
     ASSERT_NE(first, nullptr);
-    auto* frame = qobject_cast<QMdiSubWindow*>(first->parentWidget());
+    auto* frame = host::MdiFrameOf(first);
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(first->isVisible());
     ASSERT_NE(main.windowMenuEntry(first), nullptr);
@@ -165,7 +166,7 @@ TEST_F(TemplateTest, AWindowGoesWithTheCommandThatOwnsItAndLeavesTheWindowMenu) 
 TEST_F(TemplateTest, PositionAdjustStoresTheFrameForTheNextCreation) {
     shownWindow();
     auto* w = TPersonMDIChildTemplate::Create<TTemplateProbe>();
-    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    auto* frame = host::MdiFrameOf(w);
     ASSERT_NE(frame, nullptr);
     const QRect placed(30, 40, 820, 560);
     frame->setGeometry(placed);
@@ -181,7 +182,7 @@ TEST_F(TemplateTest, PositionAdjustStoresTheFrameForTheNextCreation) {
     delete w;
 
     auto* again = TPersonMDIChildTemplate::Create<TTemplateProbe>();
-    EXPECT_EQ(again->parentWidget()->geometry(), placed);
+    EXPECT_EQ(host::MdiFrameOf(again)->geometry(), placed);
     delete again;
 }
 

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <string>
 #include <vector>
@@ -170,6 +171,49 @@ TEST_P(DatasetTest, LineEditWritesTypedTextAndFollowsTheCursor) {
     EXPECT_EQ(none->state(), DatasetState::Insert);
     EXPECT_EQ(none->recordCount(), 1);
     EXPECT_EQ(none->field(QStringLiteral("NAME")).asString(), QStringLiteral("新"));
+}
+
+TEST(DateEditTyping, AClickSelectsThePartAndTypingReplacesIt) {
+    DateEdit edit;
+    edit.setNullableDate(QDate(2024, 3, 5));
+    edit.show();
+    edit.activateWindow();
+    edit.setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    // Click into the month, then type a new month.
+    QLineEdit* text = edit.findChild<QLineEdit*>();
+    ASSERT_NE(text, nullptr);
+    // A point inside the month: where the line edit puts the cursor after "2024-0".
+    QPointF at;
+    for (int x = 0; x < text->width(); ++x) {
+        if (text->cursorPositionAt(QPoint(x, text->height() / 2)) == 6) {
+            at = QPointF(x, text->height() / 2);
+            break;
+        }
+    }
+    ASSERT_FALSE(at.isNull());
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, at, text->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(text, &click);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(text->selectedText(), QStringLiteral("03"));
+    for (const char* key : {"0", "7"}) {
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_0 + (key[0] - '0'), Qt::NoModifier,
+                        QString::fromLatin1(key));
+        QCoreApplication::sendEvent(&edit, &typed);
+    }
+    EXPECT_EQ(edit.nullableDate(), QDate(2024, 7, 5));
+
+    // An empty field takes the whole date typed digit by digit.
+    edit.setNullableDate({});
+    for (const QChar c : QStringLiteral("20200501")) {
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_0 + c.digitValue(), Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(&edit, &typed);
+    }
+    EXPECT_EQ(edit.nullableDate(), QDate(2020, 5, 1));
 }
 
 TEST_P(DatasetTest, EditorsStoreTheirFieldsAndFollowTheCursor) {
