@@ -8,8 +8,8 @@
 #include "dataset/Dataset.h"
 #include "dataset/DateEdit.h"
 #include "dataset/FieldBinding.h"
-#include "employee/EmployeeRules.h"
-#include "employee/Employeedatamodule.h"
+#include "common/EmployeeRules.h"
+#include "hub/Employeedatamodule.h"
 #include "hub/FormRegistry.h"
 #include "hub/Persondatamodule.h"
 

@@ -7,7 +7,7 @@
 #include "dataset/Dataset.h"
 #include "dataset/DateEdit.h"
 #include "db/Connection.h"
-#include "employee/EmployeeRowRules.h"
+#include "hub/EmployeeRowRules.h"
 #include "common/EmployeeRules.h"
 #include "employee/ProbationDaysPanel.h"
 #include "host/AppManager.h"

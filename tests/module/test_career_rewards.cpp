@@ -7,7 +7,7 @@
 #include "career/Encouragemanage.h"
 #include "career/InterfaceAdjust.h"
 #include "career/Punishmanage.h"
-#include "employee/Employeedatamodule.h"
+#include "hub/Employeedatamodule.h"
 #include "host/FormatGridEdit.h"
 
 #include <gtest/gtest.h>

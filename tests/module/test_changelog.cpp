@@ -6,7 +6,7 @@
 
 #include "dataset/Dataset.h"
 #include "db/Connection.h"
-#include "employee/EmployeeRowRules.h"
+#include "hub/EmployeeRowRules.h"
 #include "common/EmployeeRules.h"
 #include "host/AppManager.h"
 #include "hub/ChangeLog.h"

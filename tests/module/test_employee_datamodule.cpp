@@ -8,7 +8,7 @@
 #include "dataset/Dataset.h"
 #include "db/Connection.h"
 #include "common/EmployeeRules.h"
-#include "employee/Employeedatamodule.h"
+#include "hub/Employeedatamodule.h"
 #include "host/AppManager.h"
 
 #include <memory>

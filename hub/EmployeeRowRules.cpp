@@ -1,4 +1,4 @@
-#include "employee/EmployeeRowRules.h"
+#include "hub/EmployeeRowRules.h"
 
 #include "dataset/Dataset.h"
 #include "host/AppManager.h"

@@ -1,7 +1,7 @@
-#include "employee/Employeedatamodule.h"
+#include "hub/Employeedatamodule.h"
 
 #include "dataset/Dataset.h"
-#include "employee/EmployeeRowRules.h"
+#include "hub/EmployeeRowRules.h"
 #include "common/EmployeeRules.h"
 #include "host/AppManager.h"
 #include "host/MainApp.h"
