@@ -1,6 +1,7 @@
 #include "Cli.h"
 
 #include "AppPaths.h"
+#include "ImportCommand.h"
 #include "ReminderCommand.h"
 #include "RosterCommand.h"
 #include "db/Connection.h"
@@ -39,6 +40,10 @@ QString usageText() {
         "                       按花名册文件查询人员，写入 .csv/.txt、.htm、.xml 或 .xlsx\n"
         "                       文件（按扩展名）；按操作员 ID（默认 0）的机构权限，年龄按\n"
         "                       该日（默认为服务器的今天）计算\n"
+        "  import --config 文件.zdi [--dry-run] [--report 文件.csv]\n"
+        "                       按导入配置文件导入数据（一个事务），打印一行\n"
+        "                       read=读入 inserted=新增 updated=更新 skipped=跳过；\n"
+        "                       --dry-run 只试导入，数据库不变；--report 写出每行的处理\n"
         "  --help               显示本说明\n");
 }
 
@@ -201,7 +206,8 @@ int runCommand(const CliOptions& options, QTextStream& out, QTextStream& err) {
     try {
         if (options.command != QLatin1String("init") && options.command != QLatin1String("demo") &&
             options.command != QLatin1String("reminders") &&
-            options.command != QLatin1String("roster")) {
+            options.command != QLatin1String("roster") &&
+            options.command != QLatin1String("import")) {
             err << QStringLiteral("vavavarori: 未知的命令：%1（见 --help）").arg(options.command)
                 << Qt::endl;
             return 2;
@@ -214,8 +220,9 @@ int runCommand(const CliOptions& options, QTextStream& out, QTextStream& err) {
                 return 2;
             }
         }
-        if (roster || options.command == QLatin1String("reminders")) {
-            // Only reads: an address that names no database is an error, not a new file.
+        if (roster || options.command == QLatin1String("reminders") ||
+            options.command == QLatin1String("import")) {
+            // None creates a database: an address that names none is an error, not a new file.
             const DbUrl where = DbUrl::parse(url);
             if (where.kind == DbUrl::Kind::Sqlite && !where.isMemory() &&
                 !QFileInfo::exists(where.path)) {
@@ -226,6 +233,8 @@ int runCommand(const CliOptions& options, QTextStream& out, QTextStream& err) {
             auto conn = Connection::open(where);
             if (!schemaIsCurrent(*conn, err))
                 return 1;
+            if (options.command == QLatin1String("import"))
+                return runImport(*conn, options.args, out, err);
             return roster ? runRoster(*conn, options.args, out, err)
                           : runReminders(*conn, options.args, out, err);
         }

@@ -1,0 +1,161 @@
+#include "ImportCommand.h"
+
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include "host/Dialogs.h"
+#include "host/UnitInstitution.h"
+#include "import/core/ZomarDataImportSave.h"
+#include "import/core/ZomarImport.h"
+#include "util/DateSerial.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace vv::app {
+
+namespace {
+
+// Nothing is asked headless; the organisation service only needs a dialog service for its
+// pickers, which are never opened here.
+class NoDialogs : public host::IDialogService {
+public:
+    void message(const QString&, const QString&, Icon) override {}
+    void error(const QString&) override {}
+    bool yesNo(const QString&, const QString&) override { return false; }
+    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+    std::optional<QString> openFile(const QString&, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+    std::optional<QString> saveFile(const QString&, const QString&, const QString&,
+                                    const QString&) override {
+        return std::nullopt;
+    }
+    std::optional<QString> pick(const QString&, const QList<host::PickItem>&, bool,
+                                const QStringList&) override {
+        return std::nullopt;
+    }
+};
+
+QString csvField(const QString& text) {
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
+        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString shown(const QVariant& v) {
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.metaType().id() == QMetaType::QDateTime || v.metaType().id() == QMetaType::QDate) {
+        const QDateTime dt = DateSerial::parseDbValue(v);
+        return dt.time() == QTime(0, 0) ? dt.date().toString(Qt::ISODate)
+                                        : dt.toString(Qt::ISODate);
+    }
+    return v.toString();
+}
+
+}  // namespace
+
+int runImport(Connection& conn, const QStringList& args, QTextStream& out, QTextStream& err) {
+    QString config, report;
+    bool dryRun = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        const bool hasValue = i + 1 < args.size();
+        if (a == QLatin1String("--config") && hasValue) {
+            config = args.at(++i);
+        } else if (a == QLatin1String("--report") && hasValue) {
+            report = args.at(++i);
+        } else if (a == QLatin1String("--dry-run")) {
+            dryRun = true;
+        } else {
+            err << QStringLiteral("vavavarori: import 命令的参数无效：%1").arg(a) << Qt::endl;
+            return 2;
+        }
+    }
+    if (config.isEmpty()) {
+        err << QStringLiteral("vavavarori: import 命令需要 --config 导入配置文件(*.zdi)")
+            << Qt::endl;
+        return 2;
+    }
+    if (!QFileInfo::exists(config)) {
+        err << QStringLiteral("vavavarori: 导入配置文件不存在：%1").arg(config) << Qt::endl;
+        return 1;
+    }
+
+    NoDialogs dialogs;
+    auto units = host::UnitInstitution(conn, dialogs);
+    import::ZomarImport imp(&conn, units.get());
+    try {
+        import::TZomarDataImportSave(&imp).LoadFromFile(config);
+    } catch (const import::ZdiError& e) {
+        err << QStringLiteral("vavavarori: ") << e.message().simplified() << Qt::endl;
+        return 1;
+    }
+    if (imp.config().completedSteps() < 7) {
+        err << QStringLiteral(
+                   "vavavarori: 导入配置文件没有设置完整（缺少原始数据与本系统数据的对应关系）")
+            << Qt::endl;
+        return 1;
+    }
+
+    // The report file is opened first: an import is not run when its report cannot be kept.
+    QString reportText;
+    std::unique_ptr<QSaveFile> reportFile;
+    if (!report.isEmpty()) {
+        reportFile = std::make_unique<QSaveFile>(report);
+        if (!reportFile->open(QIODevice::WriteOnly)) {
+            err << QStringLiteral("vavavarori: 无法写入报告文件 %1：%2")
+                       .arg(report, reportFile->errorString())
+                << Qt::endl;
+            return 1;
+        }
+        reportText = QStringLiteral("row,action,column,old,new\n");
+    }
+    import::ZomarImport::Options options;
+    options.dryRun = dryRun;
+    if (reportFile) {
+        options.report = [&reportText](const import::ZdiRowReport& row) {
+            const QString head = QString::number(row.row) + QLatin1Char(',') +
+                                 import::actionName(row.action) + QLatin1Char(',');
+            if (row.changes.isEmpty())
+                reportText += head + QStringLiteral(",,\n");
+            for (const auto& c : row.changes)
+                reportText += head + csvField(c.column) + QLatin1Char(',') +
+                              csvField(shown(c.oldValue)) + QLatin1Char(',') +
+                              csvField(shown(c.newValue)) + QLatin1Char('\n');
+        };
+    }
+    import::ImportResult r;
+    try {
+        imp.buildValueMaps();
+        r = imp.run(options);
+    } catch (const DbError& e) {
+        err << QStringLiteral("vavavarori: 导入失败，本次导入的数据已全部撤销：")
+            << e.message().simplified() << Qt::endl;
+        return 1;
+    }
+    if (reportFile) {
+        const QByteArray bytes = reportText.toUtf8();
+        if (reportFile->write(bytes) != bytes.size() || !reportFile->commit()) {
+            err << QStringLiteral("vavavarori: 无法写入报告文件 %1：%2")
+                       .arg(report, reportFile->errorString())
+                << Qt::endl;
+            return 1;
+        }
+    }
+    out << QStringLiteral("read=%1 inserted=%2 updated=%3 skipped=%4")
+               .arg(r.read)
+               .arg(r.inserted)
+               .arg(r.updated)
+               .arg(r.skipped)
+        << Qt::endl;
+    return 0;
+}
+
+}  // namespace vv::app

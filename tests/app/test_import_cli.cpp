@@ -1,0 +1,214 @@
+// The headless import: a stored configuration run as one transaction, its one-line result and
+// exit codes, a dry run that leaves the database as it was, and failures that keep nothing.
+
+#include "Cli.h"
+#include "TestDb.h"
+
+#include "db/Connection.h"
+#include "import/core/ZdiFile.h"
+#include "schema/Setup.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <algorithm>
+
+namespace vv::test {
+namespace {
+
+struct CliRun {
+    int code = -1;
+    QString out, err;
+};
+
+CliRun run(const QString& url, const QStringList& args) {
+    CliRun r;
+    app::CliOptions options;
+    QString error;
+    QStringList argv{QStringLiteral("vavavarori"), QStringLiteral("--database"), url,
+                     QStringLiteral("import")};
+    argv << args;
+    if (!app::parseCommandLine(argv, options, error)) {
+        r.code = 2;
+        r.err = error;
+        return r;
+    }
+    QTextStream out(&r.out), err(&r.err);
+    r.code = app::runCommand(options, out, err);
+    return r;
+}
+
+import::ZdiFieldPair pair(const char* source, const char* dest){
+    return {QLatin1String(source), QLatin1String(source), QLatin1String(dest), QLatin1String(dest),
+            import::zmDirect};
+}  // namespace
+
+class ImportCli : public BackendTest {
+protected:
+    void SetUp() override {
+        BackendTest::SetUp();
+        if (GetParam() == Backend::Sqlite) {
+            url_ = QStringLiteral("sqlite:") + dir_.filePath(QStringLiteral("hr.db"));
+            file_ = Connection::open(url_);
+            initializeDatabase(*file_);
+        } else {
+            url_ = conn().url().toString();
+        }
+        db().exec(QStringLiteral("insert into JC_EMPLOYEE (EMPID, NAME, EMPLOYEECARD, TRYDAYS, "
+                                 "STATE) values (1, ?, 'A1', 90, 1)"),
+                  {QStringLiteral("旧名")});
+    }
+    void TearDown() override {
+        file_.reset();
+        BackendTest::TearDown();
+    }
+    Connection& db() { return file_ ? *file_ : conn(); }
+
+    // A source file and a configuration that imports it into the person table.
+    QString configure(const QByteArray& csv, const QList<import::ZdiFieldPair>& reflect) {
+        const QString source = dir_.filePath(QStringLiteral("ry.csv"));
+        QFile f(source);
+        f.open(QIODevice::WriteOnly);
+        f.write(csv);
+        f.close();
+        import::ZdiConfig c;
+        c.ThirdDBConnecText = QStringLiteral("file:") + source;
+        c.SourceTableName = QStringLiteral("ry");
+        c.DestTableName = QStringLiteral("JC_EMPLOYEE");
+        c.keyFields = {pair("gh", "EMPLOYEECARD")};
+        c.clash = import::dcpmReplace;
+        c.stateCode = 2;
+        c.stateName = QStringLiteral("在职");
+        c.DateFormat = QStringLiteral("YYYY-MM-DD");
+        c.tableReflect = reflect;
+        const QString path = dir_.filePath(QStringLiteral("ry.zdi"));
+        QFile z(path);
+        z.open(QIODevice::WriteOnly);
+        z.write(import::zdiBytes(c));
+        return path;
+    }
+
+    // Every row of every table, in a fixed order.
+    QStringList dump() {
+        QStringList out;
+        QStringList tables = db().dialect().tables(db());
+        tables.sort(Qt::CaseInsensitive);
+        for (const QString& t : tables) {
+            QStringList rows;
+            QSqlQuery q =
+                db().select(QStringLiteral("select * from ") + db().dialect().quoteIdentifier(t));
+            while (q.next()) {
+                QStringList cells;
+                for (int i = 0; i < q.record().count(); ++i)
+                    cells << (q.value(i).isNull() ? QStringLiteral("<null>")
+                                                  : q.value(i).toString());
+                rows << cells.join(QLatin1Char('|'));
+            }
+            rows.sort();
+            out << t.toUpper() + QLatin1Char(':') << rows;
+        }
+        return out;
+    }
+
+    QTemporaryDir dir_;
+    QString url_;
+    std::unique_ptr<Connection> file_;
+};
+
+const QList<import::ZdiFieldPair> kReflect = {pair("gh", "EMPLOYEECARD"), pair("xm", "NAME"),
+                                              pair("syq", "TRYDAYS")};
+
+TEST_P(ImportCli, CommitsAndPrintsOneLine) {
+    const QString config = configure("gh,xm,syq\nA1,新名,30\nB2,另一人,\n", kReflect);
+    const CliRun r = run(url_, {QStringLiteral("--config"), config});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("read=2 inserted=1 updated=1 skipped=0\n"));
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("select NAME from JC_EMPLOYEE where EMPID = 1")).toString(),
+        QStringLiteral("新名"));
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("select TRYDAYS from JC_EMPLOYEE where EMPLOYEECARD = 'B2'"))
+            .toInt(),
+        -1);
+}
+
+TEST_P(ImportCli, DryRunReportsEachRowAndLeavesTheDatabaseAsItWas) {
+    const QString config = configure("gh,xm,syq\nA1,新名,30\nB2,另一人,45\n", kReflect);
+    const QStringList before = dump();
+    const QString report = dir_.filePath(QStringLiteral("report.csv"));
+    const CliRun r = run(url_, {QStringLiteral("--config"), config, QStringLiteral("--dry-run"),
+                                QStringLiteral("--report"), report});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("read=2 inserted=1 updated=1 skipped=0\n"));
+    EXPECT_EQ(dump(), before);
+    QFile f(report);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("row,action,column,old,new\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("1,update,NAME,旧名,新名\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("1,update,TRYDAYS,90,30\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("2,insert,NAME,,另一人\n"))) << text.toStdString();
+}
+
+TEST_P(ImportCli, FailuresAreOneLineNonZeroAndKeepNothing) {
+    // The second row takes the first person's key: the database refuses it after the first
+    // row was written, and the whole import is taken back.
+    const QString config =
+        configure("gh,xm,id\nC3,新人,\nD4,重号,1\n",
+                  {pair("gh", "EMPLOYEECARD"), pair("xm", "NAME"), pair("id", "EMPID")});
+    const QStringList before = dump();
+    CliRun r = run(url_, {QStringLiteral("--config"), config});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_EQ(r.err.count(QLatin1Char('\n')), 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("已全部撤销"))) << r.err.toStdString();
+    EXPECT_EQ(dump(), before);
+
+    struct Case {
+        QStringList args;
+        int code;
+    };
+    const Case cases[] = {
+        {{}, 2},
+        {{QStringLiteral("--config")}, 2},
+        {{QStringLiteral("--config"), config, QStringLiteral("--fast")}, 2},
+        {{QStringLiteral("--config"), dir_.filePath(QStringLiteral("none.zdi"))}, 1},
+        {{QStringLiteral("--config"), config, QStringLiteral("--report"),
+          dir_.filePath(QStringLiteral("no/such/dir/r.csv"))},
+         1},
+    };
+    for (const Case& c : cases) {
+        r = run(url_, c.args);
+        EXPECT_EQ(r.code, c.code) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_EQ(r.err.count(QLatin1Char('\n')), 1) << r.err.toStdString();
+    }
+    // A source table that has gone stops the load.
+    QFile::remove(dir_.filePath(QStringLiteral("ry.csv")));
+    r = run(url_, {QStringLiteral("--config"), config});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("10004"))) << r.err.toStdString();
+    EXPECT_EQ(dump(), before);
+}
+
+TEST(ImportCliDatabase, NeverCreatesADatabase) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("none.db"));
+    const QString config = dir.filePath(QStringLiteral("a.zdi"));
+    QFile z(config);
+    z.open(QIODevice::WriteOnly);
+    z.write("<?xml version=\"1.0\"?><ZomarDataImport CanGotoStep=\"0\"/>");
+    z.close();
+    const CliRun r = run(QStringLiteral("sqlite:") + path, {QStringLiteral("--config"), config});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+VV_INSTANTIATE_BACKENDS(ImportCli);
+
+}  // namespace vv::test
+}  // namespace vv::test
