@@ -44,6 +44,8 @@ QString usageText() {
         "                       按导入配置文件导入数据（一个事务），打印一行\n"
         "                       read=读入 inserted=新增 updated=更新 skipped=跳过；\n"
         "                       --dry-run 只试导入，数据库不变；--report 写出每行的处理\n"
+        "  import-undo 批次号 [--force]\n"
+        "                       撤销一次导入；导入后又被修改的行列出并保留，--force 时也撤销\n"
         "  --help               显示本说明\n");
 }
 
@@ -207,7 +209,8 @@ int runCommand(const CliOptions& options, QTextStream& out, QTextStream& err) {
         if (options.command != QLatin1String("init") && options.command != QLatin1String("demo") &&
             options.command != QLatin1String("reminders") &&
             options.command != QLatin1String("roster") &&
-            options.command != QLatin1String("import")) {
+            options.command != QLatin1String("import") &&
+            options.command != QLatin1String("import-undo")) {
             err << QStringLiteral("vavavarori: 未知的命令：%1（见 --help）").arg(options.command)
                 << Qt::endl;
             return 2;
@@ -221,7 +224,8 @@ int runCommand(const CliOptions& options, QTextStream& out, QTextStream& err) {
             }
         }
         if (roster || options.command == QLatin1String("reminders") ||
-            options.command == QLatin1String("import")) {
+            options.command == QLatin1String("import") ||
+            options.command == QLatin1String("import-undo")) {
             // None creates a database: an address that names none is an error, not a new file.
             const DbUrl where = DbUrl::parse(url);
             if (where.kind == DbUrl::Kind::Sqlite && !where.isMemory() &&
@@ -235,6 +239,8 @@ int runCommand(const CliOptions& options, QTextStream& out, QTextStream& err) {
                 return 1;
             if (options.command == QLatin1String("import"))
                 return runImport(*conn, options.args, out, err);
+            if (options.command == QLatin1String("import-undo"))
+                return runImportUndo(*conn, options.args, out, err);
             return roster ? runRoster(*conn, options.args, out, err)
                           : runReminders(*conn, options.args, out, err);
         }

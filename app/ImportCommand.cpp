@@ -4,6 +4,7 @@
 #include "db/DbError.h"
 #include "host/Dialogs.h"
 #include "host/UnitInstitution.h"
+#include "import/core/ImportJournal.h"
 #include "import/core/ZomarDataImportSave.h"
 #include "import/core/ZomarImport.h"
 #include "util/DateSerial.h"
@@ -153,8 +154,43 @@ int runImport(Connection& conn, const QStringList& args, QTextStream& out, QText
                .arg(r.read)
                .arg(r.inserted)
                .arg(r.updated)
-               .arg(r.skipped)
-        << Qt::endl;
+               .arg(r.skipped);
+    // The batch number is what import-undo takes.
+    if (imp.lastBatch() > 0)
+        out << QStringLiteral(" batch=%1").arg(imp.lastBatch());
+    out << Qt::endl;
+    return 0;
+}
+
+int runImportUndo(Connection& conn, const QStringList& args, QTextStream& out, QTextStream& err) {
+    int batch = 0;
+    bool force = false;
+    for (const QString& a : args) {
+        bool ok = false;
+        const int n = a.toInt(&ok);
+        if (a == QLatin1String("--force")) {
+            force = true;
+        } else if (ok && n > 0 && batch == 0) {
+            batch = n;
+        } else {
+            err << QStringLiteral("vavavarori: import-undo 命令的参数无效：%1").arg(a) << Qt::endl;
+            return 2;
+        }
+    }
+    if (batch == 0) {
+        err << QStringLiteral("vavavarori: import-undo 命令需要导入批次号") << Qt::endl;
+        return 2;
+    }
+    import::UndoResult r;
+    try {
+        r = import::undoImport(conn, batch, force);
+    } catch (const DbError& e) {
+        err << QStringLiteral("vavavarori: 撤销导入失败：") << e.message().simplified() << Qt::endl;
+        return 1;
+    }
+    for (const QString& label : r.changed)
+        out << QStringLiteral("导入后已修改，未撤销：%1").arg(label) << '\n';
+    out << QStringLiteral("undone=%1 changed=%2").arg(r.undone).arg(r.changed.size()) << Qt::endl;
     return 0;
 }
 

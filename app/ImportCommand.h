@@ -17,4 +17,9 @@ namespace vv::app {
 // action with the changed columns' old and new values (CSV, UTF-8). Usage errors give 2.
 int runImport(Connection& conn, const QStringList& args, QTextStream& out, QTextStream& err);
 
+// `import-undo BATCH [--force]`: takes a committed import back in one transaction. Rows
+// changed since the import are listed (one line each) and left alone unless --force; then one
+// line `undone=<n> changed=<n>`. Failures are one line and exit 1, usage errors 2.
+int runImportUndo(Connection& conn, const QStringList& args, QTextStream& out, QTextStream& err);
+
 }  // namespace vv::app

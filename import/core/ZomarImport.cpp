@@ -6,6 +6,7 @@
 #include "host/UnitInstitution.h"
 #include "import/core/ColumnCatalog.h"
 #include "import/core/DateText.h"
+#include "import/core/ImportJournal.h"
 #include "import/core/PersonDefaults.h"
 #include "import/core/TargetRow.h"
 #include "import/sources/ConnectionText.h"
@@ -572,6 +573,7 @@ void ZomarImport::importRow(Plan& plan, const QVariantList& row, int number, Imp
         photo.set(kEmpId, id);
         photo.post();
     }
+    report.key = target.value(plan.keyColumn);
     finish(isNew ? ZdiRowReport::Insert : ZdiRowReport::Update);
 }
 
@@ -582,7 +584,15 @@ ImportResult ZomarImport::run(const Options& options) {
     Connection& conn = *system_;
     plan.created = conn.serverNow().date().startOfDay();
     plan.operatorId = options.operatorId;
-    reportFn_ = options.report;
+    // Every row's report is kept for the journal of a committed run.
+    QList<ZdiRowReport> journal;
+    reportFn_ = [&](const ZdiRowReport& row) {
+        if (!options.dryRun)
+            journal << row;
+        if (options.report)
+            options.report(row);
+    };
+    lastBatch_ = 0;
     Transaction tx(conn);
     createdUnits_ = establishUnitsAndJobs();
     const QString table = source_->requireTable(config_.SourceTableName);
@@ -596,8 +606,12 @@ ImportResult ZomarImport::run(const Options& options) {
             throw ImportCancelled();
         return true;
     });
-    if (!options.dryRun)
+    if (!options.dryRun) {
+        const int batch =
+            writeImportJournal(conn, options.operatorId, config_, journal, createdUnits_);
         tx.commit();
+        lastBatch_ = batch;
+    }
     return result;
 }
 

@@ -32,7 +32,8 @@ enum TCheckJobImportState {
 // What became of one source row; a dry run reports it before anything is kept.
 struct ZdiRowReport {
     enum Action { Insert, Update, Skip, NoPerson };
-    int row = 0;  // 1-based source row
+    int row = 0;   // 1-based source row
+    QVariant key;  // the written row's key (insert and update)
     Action action = Skip;
     struct Change {
         QString column;
@@ -87,6 +88,8 @@ public:
     ImportResult run(const Options& options);
     // The unit and job codes the last run created.
     const QStringList& createdUnits() const { return createdUnits_; }
+    // The journal batch of the last committed run; 0 after a dry run.
+    int lastBatch() const { return lastBatch_; }
 
 private:
     struct Plan;
@@ -102,6 +105,7 @@ private:
     std::map<QString, ValueMap> valueMaps_;  // by upper-case source column
     std::function<void(const ZdiRowReport&)> reportFn_;
     QStringList createdUnits_;
+    int lastBatch_ = 0;
 };
 
 }  // namespace vv::import

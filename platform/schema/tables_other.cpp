@@ -138,6 +138,34 @@ void addOtherModuleTables(std::vector<TableDef>& out) {
                    {"ID"},
                    {{{"EMPID"}}},
                    true});
+
+    // What each committed data import did, so that it can be taken back.
+    out.push_back({"IMPORT_BATCH",
+                   {
+                       key("BATCHID", "导入批次"),
+                       integer("OPERATORID", "操作员"),
+                       date("IMPORTTIME", "导入时间"),
+                       text("DESTTABLE", 30, "导入到表"),
+                       text("SOURCETEXT", 500, "数据来源"),
+                       text("SOURCETABLE", 100, "来源表"),
+                       yesNo("UNDONE", "是否已撤销"),
+                   },
+                   {"BATCHID"},
+                   {},
+                   false});
+    out.push_back({"IMPORT_JOURNAL",
+                   {
+                       integer("BATCHID", "导入批次"),
+                       integer("SEQ", "序号"),
+                       text("KIND", 10, "操作"),
+                       text("TABLENAME", 30, "表"),
+                       text("KEYVALUE", 60, "主键"),
+                       memo("OLDVALUES", "原值"),
+                       memo("NEWVALUES", "新值"),
+                   },
+                   {"BATCHID", "SEQ"},
+                   {},
+                   false});
 }
 
 }  // namespace vv::schema

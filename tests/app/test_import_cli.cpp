@@ -125,7 +125,9 @@ TEST_P(ImportCli, CommitsAndPrintsOneLine) {
     const QString config = configure("gh,xm,syq\nA1,新名,30\nB2,另一人,\n", kReflect);
     const CliRun r = run(url_, {QStringLiteral("--config"), config});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, QStringLiteral("read=2 inserted=1 updated=1 skipped=0\n"));
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("read=2 inserted=1 updated=1 skipped=0 batch=")))
+        << r.out.toStdString();
+    EXPECT_EQ(r.out.count(QLatin1Char('\n')), 1);
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
     EXPECT_EQ(
         db().scalar(QStringLiteral("select NAME from JC_EMPLOYEE where EMPID = 1")).toString(),
@@ -193,6 +195,87 @@ TEST_P(ImportCli, FailuresAreOneLineNonZeroAndKeepNothing) {
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("10004"))) << r.err.toStdString();
     EXPECT_EQ(dump(), before);
+}
+
+TEST_P(ImportCli, UndoRestoresTheDatabaseAndLeavesLaterEditsUnlessForced) {
+    const auto undoRun = [&](const QStringList& args) {
+        CliRun r;
+        app::CliOptions options;
+        QString error;
+        QStringList argv{QStringLiteral("vavavarori"), QStringLiteral("--database"), url_,
+                         QStringLiteral("import-undo")};
+        EXPECT_TRUE(app::parseCommandLine(argv + args, options, error));
+        QTextStream out(&r.out), err(&r.err);
+        r.code = app::runCommand(options, out, err);
+        return r;
+    };
+    // Key counters move on and the journal grows; everything else must come back.
+    const auto data = [&] {
+        QStringList rows;
+        bool skip = false;
+        for (const QString& line : dump()) {
+            if (line.endsWith(QLatin1Char(':')))
+                skip = line.startsWith(QLatin1String("HOST_KEYGEN")) ||
+                       line.startsWith(QLatin1String("IMPORT_"));
+            if (!skip)
+                rows << line;
+        }
+        return rows;
+    };
+    const QByteArray csv = "gh,xm,syq,bm\nA1,新名,30,销售部\nB2,另一人,45,销售部\nC3,第三人,,\n";
+    QString config =
+        configure(csv, kReflect + QList<import::ZdiFieldPair>{pair("bm", "ORGANIZATION")});
+    {
+        // Units named in the source are created, and taken back with the import.
+        QFile z(config);
+        z.open(QIODevice::ReadOnly);
+        QByteArray bytes = z.readAll();
+        z.close();
+        bytes.replace("NeedAutoBuild=\"0\"", "NeedAutoBuild=\"-1\"");
+        z.open(QIODevice::WriteOnly);
+        z.write(bytes);
+    }
+    const QStringList before = data();
+    CliRun r = run(url_, {QStringLiteral("--config"), config});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QString batch = r.out.trimmed().section(QStringLiteral("batch="), 1);
+    ASSERT_FALSE(batch.isEmpty()) << r.out.toStdString();
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from jc_unit where UNITNAME = ?"),
+                          {QStringLiteral("销售部")})
+                  .toInt(),
+              1);
+    r = undoRun({batch});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("undone="))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.endsWith(QStringLiteral(" changed=0\n"))) << r.out.toStdString();
+    EXPECT_EQ(data(), before);
+    // Taken back once only.
+    r = undoRun({batch});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err.count(QLatin1Char('\n')), 1);
+
+    // An imported person edited afterwards is listed and kept; the rest is taken back.
+    config = configure(csv, kReflect);
+    r = run(url_, {QStringLiteral("--config"), config});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QString second = r.out.trimmed().section(QStringLiteral("batch="), 1);
+    db().exec(QStringLiteral("update JC_EMPLOYEE set NAME = ? where EMPLOYEECARD = 'B2'"),
+              {QStringLiteral("改过")});
+    r = undoRun({second});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.endsWith(QStringLiteral("undone=2 changed=1\n"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("导入后已修改，未撤销：JC_EMPLOYEE ")));
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("select NAME from JC_EMPLOYEE where EMPID = 1")).toString(),
+        QStringLiteral("旧名"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from JC_EMPLOYEE")).toInt(), 2);
+    r = undoRun({second, QStringLiteral("--force")});
+    EXPECT_EQ(r.out, QStringLiteral("undone=1 changed=0\n"));
+    EXPECT_EQ(data(), before);
+
+    EXPECT_EQ(undoRun({}).code, 2);
+    EXPECT_EQ(undoRun({QStringLiteral("x")}).code, 2);
+    EXPECT_EQ(undoRun({QStringLiteral("99999")}).code, 1);
 }
 
 TEST(ImportCliDatabase, NeverCreatesADatabase) {

@@ -1,0 +1,230 @@
+#include "import/core/ImportJournal.h"
+
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include "host/Common.h"
+#include "import/core/TargetRow.h"
+#include "schema/Schema.h"
+#include "schema/TableDef.h"
+#include "util/DateSerial.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlQuery>
+#include <cmath>
+
+namespace vv::import {
+
+namespace {
+
+const QString kBatch = QStringLiteral("IMPORT_BATCH");
+const QString kJournal = QStringLiteral("IMPORT_JOURNAL");
+
+// Databases made before the journal existed get its tables when it is first written.
+void ensureTables(Connection& conn) {
+    for (const QString& name : {kBatch, kJournal}) {
+        if (conn.dialect().tableExists(conn, name))
+            continue;
+        const schema::TableDef* def = schema::findTable(name);
+        conn.exec(schema::createTableSql(conn.dialect(), *def));
+        for (const QString& sql : schema::createIndexSql(*def))
+            conn.exec(sql);
+    }
+}
+
+// A value as the journal keeps it, the same whichever way the database returned it.
+QJsonValue journalValue(const QVariant& v, FieldClass c) {
+    if (!v.isValid() || v.isNull())
+        return QJsonValue::Null;
+    switch (c) {
+        case FieldClass::Date: {
+            const QDateTime dt = DateSerial::parseDbValue(v);
+            return dt.isValid() ? QJsonValue(dt.toString(Qt::ISODate)) : QJsonValue::Null;
+        }
+        case FieldClass::Number: {
+            const double d = v.toDouble();
+            if (d == std::floor(d) && std::fabs(d) < 1e15)
+                return QString::number(static_cast<qlonglong>(d));
+            return QString::number(d, 'g', 17);
+        }
+        default:
+            // An empty text is written as null: both read back the same.
+            return v.toString().isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(v.toString());
+    }
+}
+
+QVariant fromJournal(const QJsonValue& v, FieldClass c) {
+    if (v.isNull() || v.isUndefined())
+        return {};
+    const QString text = v.toString();
+    switch (c) {
+        case FieldClass::Date:
+            return QDateTime::fromString(text, Qt::ISODate);
+        case FieldClass::Number: {
+            bool ok = false;
+            const qlonglong n = text.toLongLong(&ok);
+            return ok ? QVariant(n) : QVariant(text.toDouble());
+        }
+        default:
+            return text;
+    }
+}
+
+QString json(const QJsonObject& o) {
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+QString keyColumnOf(const QString& table) {
+    const QString t = table.toUpper();
+    if (t == QLatin1String("JC_EMPLOYEE"))
+        return QStringLiteral("EMPID");
+    if (t == QLatin1String("ZP_INVITEE"))
+        return QStringLiteral("INVETEEID");
+    if (t == QLatin1String("JC_UNIT"))
+        return QStringLiteral("UNITCODE");
+    return QStringLiteral("ID");
+}
+
+}  // namespace
+
+int writeImportJournal(Connection& conn, int operatorId, const ZdiConfig& config,
+                       const QList<ZdiRowReport>& rows, const QStringList& createdUnits) {
+    ensureTables(conn);
+    const QString table = config.DestTableName.toUpper();
+    const TargetTableInfo target(conn, table);
+    const int batch = host::GetNextIDByDatabase(conn, kBatch);
+    conn.exec(
+        QStringLiteral("insert into IMPORT_BATCH (BATCHID, OPERATORID, IMPORTTIME, "
+                       "DESTTABLE, SOURCETEXT, SOURCETABLE, UNDONE) values (?, ?, ?, ?, ?, ?, ?)"),
+        {batch, operatorId, conn.serverNow(), table, config.ThirdDBConnecText,
+         config.SourceTableName, QStringLiteral("否")});
+    int seq = 0;
+    const auto add = [&](const char* kind, const QString& tableName, const QVariant& key,
+                         const QJsonObject& old, const QJsonObject& now) {
+        conn.exec(
+            QStringLiteral("insert into IMPORT_JOURNAL (BATCHID, SEQ, KIND, TABLENAME, "
+                           "KEYVALUE, OLDVALUES, NEWVALUES) values (?, ?, ?, ?, ?, ?, ?)"),
+            {batch, ++seq, QLatin1String(kind), tableName, key.toString(), json(old), json(now)});
+    };
+    for (const QString& unit : createdUnits)
+        add("unit", QStringLiteral("JC_UNIT"), unit, {}, {});
+    for (const ZdiRowReport& r : rows) {
+        if (r.action != ZdiRowReport::Insert && r.action != ZdiRowReport::Update)
+            continue;
+        QJsonObject old, now;
+        for (const ZdiRowReport::Change& c : r.changes) {
+            const FieldClass fc = target.classOf(c.column);
+            old.insert(c.column, journalValue(c.oldValue, fc));
+            now.insert(c.column, journalValue(c.newValue, fc));
+        }
+        if (r.action == ZdiRowReport::Update && now.isEmpty())
+            continue;
+        add(r.action == ZdiRowReport::Insert ? "insert" : "update", table, r.key, old, now);
+    }
+    return batch;
+}
+
+UndoResult undoImport(Connection& conn, int batch, bool force) {
+    ensureTables(conn);
+    Transaction tx(conn);
+    const QVariant undone =
+        conn.scalar(QStringLiteral("select UNDONE from IMPORT_BATCH where BATCHID = ?"), {batch});
+    if (!undone.isValid() || undone.isNull())
+        throw DbError(QStringLiteral("没有编号为 %1 的导入批次").arg(batch));
+    if (undone.toString() == QStringLiteral("是"))
+        throw DbError(QStringLiteral("导入批次 %1 已经撤销过了").arg(batch));
+
+    struct Entry {
+        int seq;
+        QString kind, table, key;
+        QJsonObject old, now;
+    };
+    QList<Entry> entries;
+    {
+        QSqlQuery q =
+            conn.select(QStringLiteral("select SEQ, KIND, TABLENAME, KEYVALUE, OLDVALUES, "
+                                       "NEWVALUES from IMPORT_JOURNAL where BATCHID = ? "
+                                       "order by SEQ desc"),
+                        {batch});
+        while (q.next())
+            entries.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(),
+                            q.value(3).toString(),
+                            QJsonDocument::fromJson(q.value(4).toString().toUtf8()).object(),
+                            QJsonDocument::fromJson(q.value(5).toString().toUtf8()).object()});
+    }
+    UndoResult result;
+    // An entry taken back (or with nothing left to take back) leaves the journal; what was
+    // left alone stays for a later, forced run.
+    const auto done = [&](const Entry& e) {
+        conn.exec(QStringLiteral("delete from IMPORT_JOURNAL where BATCHID = ? and SEQ = ?"),
+                  {batch, e.seq});
+    };
+    for (const Entry& e : entries) {
+        const TargetTableInfo table(conn, e.table);
+        const QString keyColumn = keyColumnOf(e.table);
+        const FieldClass keyClass = table.classOf(keyColumn);
+        const QVariant key = fromJournal(e.key, keyClass);
+        const QString label = e.table + QLatin1Char(' ') + e.key;
+        if (e.kind == QLatin1String("unit")) {
+            // A unit someone has put people or units under since stays.
+            int uses =
+                conn.scalar(QStringLiteral("select count(*) from jc_unit where PARENTUNIT = ?"),
+                            {e.key})
+                    .toInt();
+            for (const char* column :
+                 {"ORGANIZATION", "JOBID", "ORGANIZATION1", "JOB1ID", "ORGANIZATION2", "JOB2ID"})
+                uses += conn.scalar(QStringLiteral("select count(*) from JC_EMPLOYEE where %1 = ?")
+                                        .arg(QLatin1String(column)),
+                                    {e.key})
+                            .toInt();
+            if (uses > 0) {
+                result.changed << label;
+                continue;
+            }
+            conn.exec(QStringLiteral("delete from jc_unit where UNITCODE = ?"), {e.key});
+            done(e);
+            ++result.undone;
+            continue;
+        }
+        std::vector<TargetRow> found =
+            TargetRow::select(conn, table, keyColumn, {keyColumn}, {key}, 1);
+        if (found.empty()) {
+            // Deleted since: nothing left to take back.
+            result.changed << label;
+            done(e);
+            continue;
+        }
+        TargetRow& row = found.front();
+        bool same = true;
+        for (auto it = e.now.constBegin(); it != e.now.constEnd(); ++it)
+            same = same && journalValue(row.value(it.key()), table.classOf(it.key())) == it.value();
+        if (!same && !force) {
+            result.changed << label;
+            continue;
+        }
+        if (e.kind == QLatin1String("insert")) {
+            if (keyColumn == QLatin1String("EMPID")) {
+                conn.exec(QStringLiteral("delete from JC_PROPERTY where EMPID = ?"), {key});
+                conn.exec(QStringLiteral("delete from JC_PERSONPHOTO where EMPID = ?"), {key});
+            }
+            conn.exec(QStringLiteral("delete from %1 where %2 = ?")
+                          .arg(table.quotedName(), table.quoted(keyColumn)),
+                      {key});
+        } else {
+            for (auto it = e.old.constBegin(); it != e.old.constEnd(); ++it)
+                row.set(it.key(), fromJournal(it.value(), table.classOf(it.key())));
+            row.post();
+        }
+        done(e);
+        ++result.undone;
+    }
+    if (conn.scalar(QStringLiteral("select count(*) from IMPORT_JOURNAL where BATCHID = ?"),
+                    {batch})
+            .toInt() == 0)
+        conn.exec(QStringLiteral("update IMPORT_BATCH set UNDONE = ? where BATCHID = ?"),
+                  {QStringLiteral("是"), batch});
+    tx.commit();
+    return result;
+}
+
+}  // namespace vv::import
