@@ -77,7 +77,7 @@ TPunishManage::TPunishManage(QWidget* parent) : TCareerManage(punishSetup(), par
     lookups.title = hub_.aq_DA_TITLE;
     lookups.titleLevel = hub_.aq_DA_TITLELEVEL;
     lookups.position = hub_.aq_DA_POSITION;
-    employeeRules_ = std::make_unique<employee::EmployeeRules>(hub_.ADOConn(), hub_.AppManager());
+    employeeRules_ = std::make_unique<common::EmployeeRules>(hub_.ADOConn(), hub_.AppManager());
     employeeDM_ = new employee::TEmployeeDM(*employeeRules_, lookups, nullptr, this);
 
     // Tool bar: add, delete, save, refresh, close, switch.

@@ -9,8 +9,11 @@ namespace vv {
 class DateEdit;
 }
 
-namespace vv::employee {
+namespace vv::common {
 class EmployeeRules;
+}
+
+namespace vv::employee {
 class TEmployeeDM;
 }  // namespace vv::employee
 
@@ -60,7 +63,7 @@ protected:
     void ShowCodedValues() override;
 
 private:
-    std::unique_ptr<employee::EmployeeRules> employeeRules_;
+    std::unique_ptr<common::EmployeeRules> employeeRules_;
     employee::TEmployeeDM* employeeDM_ = nullptr;
     TInterfaceAdjust* sections_ = nullptr;
 };
