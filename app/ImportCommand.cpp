@@ -1,5 +1,7 @@
 #include "ImportCommand.h"
 
+#include "app/NoDialogs.h"
+
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "host/Dialogs.h"
@@ -16,29 +18,6 @@
 namespace vv::app {
 
 namespace {
-
-// Nothing is asked headless; the organisation service only needs a dialog service for its
-// pickers, which are never opened here.
-class NoDialogs : public host::IDialogService {
-public:
-    void message(const QString&, const QString&, Icon) override {}
-    void error(const QString&) override {}
-    bool yesNo(const QString&, const QString&) override { return false; }
-    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> openFile(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> saveFile(const QString&, const QString&, const QString&,
-                                    const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> pick(const QString&, const QList<host::PickItem>&, bool,
-                                const QStringList&) override {
-        return std::nullopt;
-    }
-};
 
 QString csvField(const QString& text) {
     if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&

@@ -1,5 +1,7 @@
 #include "ReminderCommand.h"
 
+#include "app/NoDialogs.h"
+
 #include "db/Connection.h"
 #include "host/Common.h"
 #include "host/Dialogs.h"
@@ -15,29 +17,6 @@
 namespace vv::app {
 
 namespace {
-
-// The report asks no questions; the organisation service only needs a dialog service for its
-// pickers, which are never opened here.
-class NoDialogs : public host::IDialogService {
-public:
-    void message(const QString&, const QString&, Icon) override {}
-    void error(const QString&) override {}
-    bool yesNo(const QString&, const QString&) override { return false; }
-    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> openFile(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> saveFile(const QString&, const QString&, const QString&,
-                                    const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> pick(const QString&, const QList<host::PickItem>&, bool,
-                                const QStringList&) override {
-        return std::nullopt;
-    }
-};
 
 // The furthest the start-up lists look ahead of their day.
 constexpr int kLookAheadDays = 7;

@@ -1,5 +1,7 @@
 #include "RosterCommand.h"
 
+#include "app/NoDialogs.h"
+
 #include "dataset/Dataset.h"
 #include "dataset/DatasetModel.h"
 #include "db/Connection.h"
@@ -24,28 +26,6 @@
 namespace vv::app {
 
 namespace {
-
-// Nothing is asked headless; the organisation service wants a dialog service all the same.
-class NoDialogs : public host::IDialogService {
-public:
-    void message(const QString&, const QString&, Icon) override {}
-    void error(const QString&) override {}
-    bool yesNo(const QString&, const QString&) override { return false; }
-    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> openFile(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> saveFile(const QString&, const QString&, const QString&,
-                                    const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> pick(const QString&, const QList<host::PickItem>&, bool,
-                                const QStringList&) override {
-        return std::nullopt;
-    }
-};
 
 enum class Output { Text, Html, Xml, Xlsx };
 
