@@ -7,9 +7,9 @@
 #include "host/Dialogs.h"
 #include "host/UnitInstitution.h"
 #include "import/core/ImportJournal.h"
+#include "import/core/ZdiSetup.h"
 #include "import/core/ZomarDataImportSave.h"
 #include "import/core/ZomarImport.h"
-#include "util/DateSerial.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,17 +26,6 @@ QString csvField(const QString& text) {
     QString quoted = text;
     quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-QString shown(const QVariant& v) {
-    if (!v.isValid() || v.isNull())
-        return {};
-    if (v.metaType().id() == QMetaType::QDateTime || v.metaType().id() == QMetaType::QDate) {
-        const QDateTime dt = DateSerial::parseDbValue(v);
-        return dt.time() == QTime(0, 0) ? dt.date().toString(Qt::ISODate)
-                                        : dt.toString(Qt::ISODate);
-    }
-    return v.toString();
 }
 
 }  // namespace
@@ -107,8 +96,8 @@ int runImport(Connection& conn, const QStringList& args, QTextStream& out, QText
                 reportText += head + QStringLiteral(",,\n");
             for (const auto& c : row.changes)
                 reportText += head + csvField(c.column) + QLatin1Char(',') +
-                              csvField(shown(c.oldValue)) + QLatin1Char(',') +
-                              csvField(shown(c.newValue)) + QLatin1Char('\n');
+                              csvField(import::reportValueText(c.oldValue)) + QLatin1Char(',') +
+                              csvField(import::reportValueText(c.newValue)) + QLatin1Char('\n');
         };
     }
     import::ImportResult r;
