@@ -76,6 +76,10 @@ NoticeTemplate TNoticePrint::resolved() {
     n.heading = variables_.Expand(n.heading);
     n.department = variables_.Expand(n.department);
     n.date = variables_.Expand(n.date);
+    for (QStringList& line : n.details) {
+        for (QString& d : line)
+            d = variables_.Expand(d);
+    }
     for (QString& c : n.columns)
         c = variables_.Expand(c);
     for (QStringList& row : n.rows) {
@@ -91,6 +95,8 @@ NoticeTemplate TNoticePrint::resolved() {
 QStringList TNoticePrint::PrintedTexts() {
     const NoticeTemplate n = resolved();
     QStringList out{n.heading, n.title, n.department, n.date};
+    for (const QStringList& line : n.details)
+        out += line;
     out += n.columns;
     for (const QStringList& row : n.rows)
         out += row;
@@ -123,7 +129,7 @@ void TNoticePrint::renderCopy(QPainter& painter, const QRectF& area) {
     const NoticeTemplate n = resolved();
     QFont base = variables_.Context().WindowFont();
     // Sizes follow the area, so the notice looks the same on any device resolution.
-    const double unit = area.height() / 30.0;
+    const double unit = area.height() / qMax(1.0, n.linesPerCopy);
     auto font = [&](double lines, bool bold) {
         QFont f = base;
         f.setPixelSize(qMax(1, int(unit * lines)));
@@ -148,6 +154,16 @@ void TNoticePrint::renderCopy(QPainter& painter, const QRectF& area) {
     painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, n.department);
     painter.drawText(r, Qt::AlignRight | Qt::AlignVCenter, n.date);
     y += r.height() + unit * 0.3;
+
+    for (const QStringList& line : n.details) {
+        if (line.isEmpty())
+            continue;
+        const double w = area.width() / line.size();
+        for (int i = 0; i < line.size(); ++i)
+            painter.drawText(QRectF(area.left() + i * w, y, w, unit * 1.6),
+                             Qt::AlignLeft | Qt::AlignVCenter, line[i]);
+        y += unit * 1.8;
+    }
 
     // The table: captions, then the rows; at least one row of cells is drawn.
     const int cols = static_cast<int>(n.columns.size());

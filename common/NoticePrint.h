@@ -47,12 +47,16 @@ struct NoticeTemplate {
     QString heading = QStringLiteral("[COMPANYNAME]");  // above the title
     QString department = QStringLiteral("人力资源部");  // left above the table
     QString date = QStringLiteral("[GETCURRENTDATE]");  // right above the table
+    QList<QStringList> details;                         // lines above the table, spread
     QStringList columns;                                // table captions
     QList<double> columnWeights;                        // relative widths; empty: equal
     QList<QStringList> rows;                            // table cells
     QStringList footer;                                 // spread over the last line
     QString note;                                       // printed under the footer
     int copies = 2;
+    // The height of one copy in text lines: sizes follow it, so a notice with a long table
+    // asks for more lines.
+    double linesPerCopy = 30;
 };
 
 // Draws a notice and prints it: to the preview (the host's print preview dialog) or to a

@@ -54,6 +54,11 @@ TPendingNotifications::Queued TPendingNotifications::Queue(host::TZomarMessage& 
                                                            int empId) {
     if (host.MessageExist(type, otherId))
         return Queued::Suppressed;
+    return Place(type, otherId, content, empId);
+}
+
+TPendingNotifications::Queued TPendingNotifications::Place(int type, int otherId,
+                                                           const QString& content, int empId) {
     const QString text = content.left(capacity_);
     for (int r = 0; r < rows_.size(); ++r) {
         if (rows_[r].OtherID == otherId) {

@@ -41,6 +41,9 @@ public:
     // user's choice to send or not stays.
     Queued Queue(host::TZomarMessage& host, int type, int otherId, const QString& content,
                  int empId);
+    // The same once the caller has asked the host itself (inside the transaction that
+    // stored the row, so that the row and its message agree): replaces or appends.
+    Queued Place(int type, int otherId, const QString& content, int empId);
     // Hands every entry marked "发送" to the host (CreateZomarMessage), in order, then drops
     // every entry, sent or not. Returns how many were sent.
     int SendAll(host::TZomarMessage& host);
@@ -83,6 +86,7 @@ public:
     static const QString kTitle;
 
     void SetMessageService(host::TZomarMessage* service) { service_ = service; }
+    host::TZomarMessage* MessageService() const { return service_; }
     TPendingNotifications& list() { return *list_; }
     // Queues through the message service (see TPendingNotifications::Queue).
     TPendingNotifications::Queued Queue(int type, int otherId, const QString& content, int empId);

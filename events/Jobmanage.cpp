@@ -48,23 +48,8 @@ VV_REGISTER_FORM_CLASS(TJobManage);
 
 namespace {
 
-hub::TVavavaRoriDM& theHub() {
-    if (!hub::VavavaRoriDM)
-        throw DatasetError(QStringLiteral("模块尚未连接，无法打开岗位变动管理窗口"));
-    return *hub::VavavaRoriDM;
-}
-
 bool blank(const QVariant& v) {
     return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty();
-}
-
-QToolButton* toolButton(QWidget* parent, const QString& name, const QString& text) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(text);
-    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    b->setAutoRaise(true);
-    return b;
 }
 
 // A picker edit with `buttons` buttons whose clicks go to onButton; edit is its line edit.
@@ -94,18 +79,20 @@ void placeFields(QGridLayout* grid, QWidget* owner, const QList<QPair<QString, Q
 
 const QString TJobManage::kRightsKey = QStringLiteral("MMVAVAVARORIRACTJOBMANAGE");
 
-TJobManage::TJobManage(QWidget* parent) : TPersonMDIChildTemplate(parent), hub_(theHub()) {
-    setObjectName(QStringLiteral("JobManage"));
-    setWindowTitle(QStringLiteral("岗位变动管理"));
-    setAttribute(Qt::WA_DeleteOnClose);
-
+TJobManage::TJobManage(QWidget* parent)
+    : TEventManage({QStringLiteral("JobManage"), QStringLiteral("岗位变动管理"), kRightsKey,
+                    QStringLiteral("select  EMPID,NAME,ORGANIZATION,JOBID,JOBCORRESPONDID, TITLE,"
+                                   "TITLELEVEAL,CADRELEVEAL,CADRETITLE,TELEPHONE,EMAIL,"
+                                   "DIRECTMANAGER from JC_EMPLOYEE WHERE EMPID=:EmpID"),
+                    JobChangeRules::kContentCapacity, true, false},
+                   parent) {
     aqJob_ = new Dataset(hub_.ADOConn(), this);
     aqJob_->setObjectName(QStringLiteral("aqJob"));
     aqJob_->setSql(QStringLiteral("select  * from  JC_JOB\nwhere empid = :empid"));
     aqJob_->setKeyFields({QStringLiteral("ID")});
 
     buildUi();
-    rules_ = std::make_unique<JobChangeRules>(hub_.ADOConn(), header_->names());
+    rules_ = std::make_unique<JobChangeRules>(hub_.ADOConn(), header().names());
 
     common::ShowDatasetErrors(*aqJob_, hub_.Dialogs());
     connect(aqJob_, &Dataset::afterInsert, this, &TJobManage::aqJobAfterInsert);
@@ -130,51 +117,34 @@ TJobManage::TJobManage(QWidget* parent) : TPersonMDIChildTemplate(parent), hub_(
 TJobManage::~TJobManage() = default;
 
 void TJobManage::buildUi() {
-    auto* tools = new QHBoxLayout;
-    tools->setSpacing(2);
-    sbAdd = toolButton(this, QStringLiteral("sbAdd"), QStringLiteral("增加(&A)"));
-    sbDelete = toolButton(this, QStringLiteral("sbDelete"), QStringLiteral("删除(&D)"));
-    sbSave = toolButton(this, QStringLiteral("sbSave"), QStringLiteral("保存(&S)"));
-    sbRefresh = toolButton(this, QStringLiteral("sbRefresh"), QStringLiteral("刷新(&R)"));
-    sbPrint = toolButton(this, QStringLiteral("sbPrint"), QStringLiteral("打印(&P)"));
-    sbClose = toolButton(this, QStringLiteral("sbClose"), QStringLiteral("关闭(&C)"));
-    for (QToolButton* b : {sbAdd, sbDelete, sbSave, sbRefresh, sbPrint, sbClose})
-        tools->addWidget(b);
-    tools->addStretch(1);
-    connect(sbAdd, &QToolButton::clicked, this, [this] { guarded([this] { sbAddClick(); }); });
-    connect(sbDelete, &QToolButton::clicked, this,
-            [this] { guarded([this] { sbDeleteClick(); }); });
-    connect(sbSave, &QToolButton::clicked, this, [this] { guarded([this] { sbSaveClick(); }); });
-    connect(sbRefresh, &QToolButton::clicked, this,
-            [this] { guarded([this] { sbRefreshClick(); }); });
-    connect(sbPrint, &QToolButton::clicked, this, [this] { guarded([this] { sbPrintClick(); }); });
-    connect(sbClose, &QToolButton::clicked, this, &TJobManage::sbCloseClick);
+    OnClick(sbAdd, [this] { sbAddClick(); });
+    OnClick(sbDelete, [this] { sbDeleteClick(); });
+    OnClick(sbSave, [this] { sbSaveClick(); });
+    OnClick(sbRefresh, [this] { sbRefreshClick(); });
+    OnClick(sbPrint, [this] { sbPrintClick(); });
 
     // The person header; the direct manager is the one value edited here.
-    header_ = new TPersonHeader(hub_, this);
-    header_->SetSQL(QStringLiteral(
-        "select  EMPID,NAME,ORGANIZATION,JOBID,JOBCORRESPONDID, TITLE,TITLELEVEAL,CADRELEVEAL,"
-        "CADRETITLE,TELEPHONE,EMAIL,DIRECTMANAGER from JC_EMPLOYEE WHERE EMPID=:EmpID"));
-    header_->AddItem(QStringLiteral("JOBID"), QStringLiteral("岗位："),
-                     header_->UnitNameOf(QStringLiteral("JOBID")));
-    header_->AddItem(QStringLiteral("CADRETITLE"), QStringLiteral("职务："),
-                     header_->PositionNameOf(QStringLiteral("CADRETITLE")));
-    header_->AddItem(QStringLiteral("TELEPHONE"), QStringLiteral("电话："),
-                     header_->FieldText(QStringLiteral("TELEPHONE")));
-    header_->AddItem(QStringLiteral("EMAIL"), QStringLiteral("邮件："),
-                     header_->FieldText(QStringLiteral("EMAIL")));
-    header_->AddItem(QStringLiteral("CADRELEVEAL"), QStringLiteral("等级："),
-                     header_->PositionLevelNameOf(QStringLiteral("CADRELEVEAL")));
-    header_->AddItem(QStringLiteral("JOBCORRESPONDID"), QStringLiteral("类别："),
-                     header_->JobParameterNameOf(QStringLiteral("JOBCORRESPONDID")));
-    header_->AddItem(QStringLiteral("ORGANIZATION"), QStringLiteral("机构："),
-                     header_->UnitNameOf(QStringLiteral("ORGANIZATION")));
-    header_->SetColumns(4);
+    TPersonHeader* header_ = &header();
+    header().AddItem(QStringLiteral("JOBID"), QStringLiteral("岗位："),
+                     header().UnitNameOf(QStringLiteral("JOBID")));
+    header().AddItem(QStringLiteral("CADRETITLE"), QStringLiteral("职务："),
+                     header().PositionNameOf(QStringLiteral("CADRETITLE")));
+    header().AddItem(QStringLiteral("TELEPHONE"), QStringLiteral("电话："),
+                     header().FieldText(QStringLiteral("TELEPHONE")));
+    header().AddItem(QStringLiteral("EMAIL"), QStringLiteral("邮件："),
+                     header().FieldText(QStringLiteral("EMAIL")));
+    header().AddItem(QStringLiteral("CADRELEVEAL"), QStringLiteral("等级："),
+                     header().PositionLevelNameOf(QStringLiteral("CADRELEVEAL")));
+    header().AddItem(QStringLiteral("JOBCORRESPONDID"), QStringLiteral("类别："),
+                     header().JobParameterNameOf(QStringLiteral("JOBCORRESPONDID")));
+    header().AddItem(QStringLiteral("ORGANIZATION"), QStringLiteral("机构："),
+                     header().UnitNameOf(QStringLiteral("ORGANIZATION")));
+    header().SetColumns(4);
     edDirectManager = new QLineEdit(this);
     edDirectManager->setObjectName(QStringLiteral("edDirectManager"));
-    bindLineEdit(edDirectManager, header_->query(), QStringLiteral("DIRECTMANAGER"));
+    bindLineEdit(edDirectManager, header().query(), QStringLiteral("DIRECTMANAGER"));
     if (hub_.IsOrgVariant())
-        header_->AddEditor(QStringLiteral("直属上级："), edDirectManager);
+        header().AddEditor(QStringLiteral("直属上级："), edDirectManager);
     else
         edDirectManager->hide();
     connect(header_, &TPersonHeader::personLoaded, this, [this](int empId) {
@@ -189,9 +159,9 @@ void TJobManage::buildUi() {
     auto* post = new QGroupBox(QStringLiteral("岗位信息"), this);
     post->setObjectName(QStringLiteral("gbPost"));
     QWidget* newOrg = picker(post, edNewOrg, QStringLiteral("edNewOrg"), 2,
-                             [this](int b) { guarded([this, b] { edNewOrgButtonClick(b); }); });
+                             [this](int b) { Guarded([this, b] { edNewOrgButtonClick(b); }); });
     QWidget* job = picker(post, edJob, QStringLiteral("edJob"), 1,
-                          [this](int) { guarded([this] { edJobButtonClick(); }); });
+                          [this](int) { Guarded([this] { edJobButtonClick(); }); });
     cbCategory = new QComboBox(post);
     cbCategory->setObjectName(QStringLiteral("cbCategory"));
     cbCategory->installEventFilter(this);
@@ -222,12 +192,10 @@ void TJobManage::buildUi() {
     // The approval of the current row.
     auto* approval = new QGroupBox(QStringLiteral("审批信息"), this);
     approval->setObjectName(QStringLiteral("gbApproval"));
-    QWidget* allowOrg =
-        picker(approval, edAllowOrg, QStringLiteral("edAllowOrg"), 2,
-               [this](int b) { guarded([this, b] { edAllowOrgButtonClick(b); }); });
-    QWidget* allowMan =
-        picker(approval, edAllowMan, QStringLiteral("edAllowMan"), 2,
-               [this](int b) { guarded([this, b] { edAllowManButtonClick(b); }); });
+    QWidget* allowOrg = picker(approval, edAllowOrg, QStringLiteral("edAllowOrg"), 2,
+                               [this](int b) { Guarded([this, b] { edAllowOrgButtonClick(b); }); });
+    QWidget* allowMan = picker(approval, edAllowMan, QStringLiteral("edAllowMan"), 2,
+                               [this](int b) { Guarded([this, b] { edAllowManButtonClick(b); }); });
     edFileNo = new QLineEdit(approval);
     edFileNo->setObjectName(QStringLiteral("edFileNo"));
     deAllowDate = new DateEdit(approval);
@@ -257,9 +225,7 @@ void TJobManage::buildUi() {
     meHistory = history->memo();
     meHistory->setToolTip(QStringLiteral("点击打开岗位变动编辑窗口"));
     connect(history, &THistoryMemoBox::clicked, this,
-            [this] { guarded([this] { meHistoryClick(); }); });
-
-    pending_ = new TPendingPanel(JobChangeRules::kContentCapacity, this);
+            [this] { Guarded([this] { meHistoryClick(); }); });
 
     auto* main = new QWidget(this);
     auto* mainLayout = new QVBoxLayout(main);
@@ -274,71 +240,29 @@ void TJobManage::buildUi() {
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->setObjectName(QStringLiteral("spPending"));
     split->addWidget(main);
-    split->addWidget(pending_);
+    split->addWidget(&pendingPanel());
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 1);
     split->setChildrenCollapsible(true);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 4, 6, 6);
-    layout->addLayout(tools);
-    layout->addWidget(split, 1);
-}
-
-void TJobManage::FormCreate() {
-    TPersonMDIChildTemplate::FormCreate();
-    sbRefresh->setEnabled(false);
-    AssignToSpdBtn(sbAdd, QStringLiteral("ADDBMP"));
-    AssignToSpdBtn(sbDelete, QStringLiteral("DELBMP"));
-    AssignToSpdBtn(sbSave, QStringLiteral("SAVEBMP"));
-    AssignToSpdBtn(sbRefresh, QStringLiteral("REFRESHBMP"));
-    AssignToSpdBtn(sbPrint, QStringLiteral("PRINTBMP"));
-    AssignToSpdBtn(sbClose, QStringLiteral("CLOSEBMP"));
-
-    for (Dataset* lookup :
-         {hub_.aqUnit, hub_.aqJobParameter, hub_.aq_DA_POSITION, hub_.aq_DA_POSITIONLEVEL}) {
-        if (lookup && !lookup->isOpen())
-            lookup->open();
-    }
-
-    operatorId_ = hub_.MainApp().currentOperator().id;
-    units_ = hub_.OperatorUnitList(kRightsKey);
-    messages_ = host::ZomarMessage(hub_.ADOConn(), operatorId_);
-    pending_->SetMessageService(messages_.get());
-    header_->SetPickerOptions({units_, true, false, operatorId_, false});
-}
-
-void TJobManage::guarded(const std::function<void()>& f) {
-    common::RunShowingErrors(hub_.Dialogs(), f);
+    SetOwnBody(split);
 }
 
 // --- Person -------------------------------------------------------------------------------------
 
-void TJobManage::edNameButtonClick(int button) {
-    header_->ChoosePerson(button);
-}
-
 void TJobManage::LoadPerson(int empId) {
-    header_->LoadPerson(empId);
+    TEventManage::LoadPerson(empId);
     RebuildMemo();
 }
 
 JobChangePerson TJobManage::HeaderPerson() const {
-    return {header_->value(QStringLiteral("NAME")), header_->value(QStringLiteral("ORGANIZATION")),
-            header_->value(QStringLiteral("JOBID")), header_->value(QStringLiteral("CADRETITLE"))};
-}
-
-bool TJobManage::personChosen(const QString& message) const {
-    if (!header_->isOpen()) {
-        hub_.Dialogs().message(message);
-        return false;
-    }
-    return true;
+    return {header().value(QStringLiteral("NAME")), header().value(QStringLiteral("ORGANIZATION")),
+            header().value(QStringLiteral("JOBID")), header().value(QStringLiteral("CADRETITLE"))};
 }
 
 void TJobManage::openJobIfNeeded() {
-    if (!aqJob_->isOpen() && header_->empId() != -1) {
-        aqJob_->setParam(QStringLiteral("empid"), header_->empId());
+    if (!aqJob_->isOpen() && header().empId() != -1) {
+        aqJob_->setParam(QStringLiteral("empid"), header().empId());
         aqJob_->open();
     }
 }
@@ -353,7 +277,7 @@ void TJobManage::editJob() {
 // -------------------------------------------------------------------
 
 void TJobManage::edNewOrgButtonClick(int button) {
-    if (header_->empId() == -1) {
+    if (header().empId() == -1) {
         hub_.Dialogs().message(QStringLiteral("请先选择人员以后，再选择新任机构！"));
         return;
     }
@@ -371,7 +295,7 @@ void TJobManage::edJobButtonClick() {
     const bool row = aqJob_->isOpen() && aqJob_->recNo() >= 0;
     const QVariant unit =
         row ? aqJob_->field(QStringLiteral("NEWORGANIZATION")).value() : QVariant();
-    if (header_->names().unitName(unit).isEmpty()) {
+    if (header().names().unitName(unit).isEmpty()) {
         hub_.Dialogs().message(QStringLiteral("请先选择人员所属机构，然后再选择岗位"));
         return;
     }
@@ -413,7 +337,7 @@ void TJobManage::seCoefficientEnter() {
 }
 
 void TJobManage::edAllowOrgButtonClick(int button) {
-    if (!personChosen(QStringLiteral("请先选择人员以后，再选择批准机构")))
+    if (!HeaderReady(QStringLiteral("请先选择人员以后，再选择批准机构")))
         return;
     host::TUnitInstitution& units = hub_.Units();
     const QString code =
@@ -425,9 +349,9 @@ void TJobManage::edAllowOrgButtonClick(int button) {
 }
 
 void TJobManage::edAllowManButtonClick(int /*button*/) {
-    if (!personChosen(QStringLiteral("请先选择人员以后，再选择批准机构")))
+    if (!HeaderReady(QStringLiteral("请先选择人员以后，再选择批准机构")))
         return;
-    if (header_->value(QStringLiteral("EMPID")).isNull())
+    if (header().value(QStringLiteral("EMPID")).isNull())
         return;
     QStringList within;
     if (aqJob_->isOpen() && aqJob_->recNo() >= 0) {
@@ -468,7 +392,7 @@ void TJobManage::aqJobFieldChanged(const QString& field) {
 
 void TJobManage::showCodedValues() {
     const bool row = aqJob_->isOpen() && aqJob_->recNo() >= 0;
-    const ReferenceNames& names = header_->names();
+    const ReferenceNames& names = header().names();
     auto value = [&](const char* field) {
         return row ? aqJob_->field(QString::fromLatin1(field)).value() : QVariant();
     };
@@ -484,9 +408,9 @@ bool TJobManage::eventFilter(QObject* watched, QEvent* event) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
             if (watched == cbCategory)
-                guarded([this] { cbCategoryEnter(); });
+                Guarded([this] { cbCategoryEnter(); });
             else if (watched == seCoefficient)
-                guarded([this] { seCoefficientEnter(); });
+                Guarded([this] { seCoefficientEnter(); });
         }
     }
     return TPersonMDIChildTemplate::eventFilter(watched, event);
@@ -525,7 +449,7 @@ bool TJobManage::sbSaveClick() {
     } catch (...) {
         // The direct manager was rolled back with the rest: show what the database holds.
         if (headerPosted_)
-            header_->query().refresh();
+            header().query().refresh();
         throw;
     }
     if (stored)
@@ -534,9 +458,9 @@ bool TJobManage::sbSaveClick() {
 }
 
 void TJobManage::sbRefreshClick() {
-    if (!header_->isOpen())
+    if (!header().isOpen())
         return;
-    if (header_->empId() != -1)
+    if (header().empId() != -1)
         sbRefresh->setEnabled(true);
     if (aqJob_->isEditing() && !sbSaveClick())
         return;
@@ -549,8 +473,8 @@ void TJobManage::aqJobAfterInsert() {
         aqJob_->field(QStringLiteral("ID"))
             .setValue(hub_.AppManager().GetNextID(QStringLiteral("JC_JOB")));
     if (aqJob_->field(QStringLiteral("EMPID")).isNull())
-        aqJob_->field(QStringLiteral("EMPID")).setValue(header_->value(QStringLiteral("EMPID")));
-    const QVariant unit = header_->value(QStringLiteral("ORGANIZATION"));
+        aqJob_->field(QStringLiteral("EMPID")).setValue(header().value(QStringLiteral("EMPID")));
+    const QVariant unit = header().value(QStringLiteral("ORGANIZATION"));
     aqJob_->field(QStringLiteral("ORGANIZATION")).setValue(unit);
     aqJob_->field(QStringLiteral("NEWORGANIZATION")).setValue(unit);
     aqJob_->field(QStringLiteral("NEWJOBTIME"))
@@ -568,11 +492,11 @@ void TJobManage::aqJobBeforePost(Veto& veto) {
     if (!check.warning.isEmpty())
         dialogs.message(check.warning);
     aqJob_->field(QStringLiteral("CREATEDATE")).setValue(host::GetSysDatetime(hub_.ADOConn()));
-    aqJob_->field(QStringLiteral("CREATEUSER")).setValue(operatorId_);
+    aqJob_->field(QStringLiteral("CREATEUSER")).setValue(OperatorID());
 
     // Written before the row itself, inside the save's transaction: a failure here or in
     // the row's own write leaves both unchanged and the row still in edit.
-    Dataset& person = header_->query();
+    Dataset& person = header().query();
     if (person.isEditing()) {
         person.post();
         headerPosted_ = true;
@@ -601,7 +525,8 @@ void TJobManage::afterJobStored() {
     hub_.AppManager().SendZomarConvertMsg(true, 1, empId, id);
     // The header still shows the person before the change: the message names the unit and
     // post he leaves.
-    pending_->Queue(JobChangeRules::kMessageType, id, rules_->MessageText(HeaderPerson()), empId);
+    pendingPanel().Queue(JobChangeRules::kMessageType, id, rules_->MessageText(HeaderPerson()),
+                         empId);
 }
 
 void TJobManage::aqJobBeforeDelete(Veto& /*veto*/) {
@@ -616,7 +541,7 @@ void TJobManage::aqJobBeforeDelete(Veto& /*veto*/) {
 // -----------------------------------------------------------------------
 
 void TJobManage::RebuildMemo() {
-    if (!header_->isOpen() || header_->empId() == -1) {
+    if (!header().isOpen() || header().empId() == -1) {
         meHistory->clear();
         return;
     }
@@ -628,23 +553,11 @@ QString TJobManage::HistoryText() const {
 }
 
 void TJobManage::meHistoryClick() {
-    if (header_->empId() == -1)
+    if (header().empId() == -1)
         return;
     TJobManagePrior editor(hub_, this);
-    editor.OpenFor(header_->empId());
+    editor.OpenFor(header().empId());
     editor.exec();
-}
-
-// --- Messages and closing ---------------------------------------------------------------------
-
-void TJobManage::SendPendingMessages() {
-    pending_->SendPending();
-}
-
-void TJobManage::closeEvent(QCloseEvent* event) {
-    guarded([this] { SendPendingMessages(); });
-    event->accept();
-    TPersonMDIChildTemplate::closeEvent(event);
 }
 
 // --- Printing -----------------------------------------------------------------------------------
@@ -660,10 +573,10 @@ NoticeTemplate TJobManage::TransferNotice() const {
     auto job = [&](const char* field) {
         return row ? aqJob_->field(QString::fromLatin1(field)).value() : QVariant();
     };
-    const ReferenceNames& names = header_->names();
+    const ReferenceNames& names = header().names();
     n.rows = {{ReferenceNames::text(job("FILENO")),
-               ReferenceNames::text(header_->value(QStringLiteral("NAME"))),
-               names.unitName(header_->value(QStringLiteral("ORGANIZATION"))),
+               ReferenceNames::text(header().value(QStringLiteral("NAME"))),
+               names.unitName(header().value(QStringLiteral("ORGANIZATION"))),
                names.unitName(job("NEWORGANIZATION")), ReferenceNames::dateText(job("ALLOWDATE")),
                QString()}};
     n.footer =
@@ -672,19 +585,19 @@ NoticeTemplate TJobManage::TransferNotice() const {
 }
 
 void TJobManage::sbPrintClick() {
-    if (!header_->isOpen()) {
+    if (!header().isOpen()) {
         hub_.Dialogs().message(
             QStringLiteral("请您先选择要岗位变动的人员，然后再打印内部调动通知单！"));
         return;
     }
-    TNoticeVariables variables(hub_, operatorId_);
+    TNoticeVariables variables(hub_, OperatorID());
     TNoticePrint(TransferNotice(), variables).Preview(this);
 }
 
 bool TJobManage::PrintNoticeToPdf(const QString& fileName) {
-    if (!header_->isOpen())
+    if (!header().isOpen())
         return false;
-    TNoticeVariables variables(hub_, operatorId_);
+    TNoticeVariables variables(hub_, OperatorID());
     return TNoticePrint(TransferNotice(), variables).PrintToPdf(fileName);
 }
 

@@ -1,30 +1,20 @@
 #pragma once
 
+#include "events/EventManage.h"
 #include "events/JobChangeRules.h"
-#include "hub/Personmdichildtempl.h"
 
-#include <QStringList>
 #include <memory>
 
 class QComboBox;
 class QDoubleSpinBox;
 class QLineEdit;
 class QPlainTextEdit;
-class QToolButton;
 
 namespace vv {
 class DateEdit;
 class Dataset;
 class Veto;
 }  // namespace vv
-
-namespace vv::host {
-class TZomarMessage;
-}
-
-namespace vv::hub {
-class TVavavaRoriDM;
-}
 
 namespace vv::common {
 class TPendingPanel;
@@ -43,15 +33,13 @@ using common::TPersonHeader;
 // category change to the host's server, notifies the host and queues the job-change message
 // (7306) for other modules, sent when the window closes or on "立即发送". A click on the
 // history text opens the editor of the person's rows. Opened by the hub's actJobmanage.
-class TJobManage : public hub::TPersonMDIChildTemplate {
+class TJobManage : public TEventManage {
     Q_OBJECT
 public:
     static const QString kRightsKey;  // MMVAVAVARORIRACTJOBMANAGE
 
     explicit TJobManage(QWidget* parent = nullptr);
     ~TJobManage() override;
-
-    void FormCreate() override;
 
     // --- Commands ---------------------------------------------------------------------------
     void sbAddClick();
@@ -60,9 +48,7 @@ public:
     bool sbSaveClick();
     void sbRefreshClick();
     void sbPrintClick();
-    void sbCloseClick() { close(); }
-    // Choosing the person (button 0 tree, 1 list) and loading one directly.
-    void edNameButtonClick(int button);
+    // Loading a person directly.
     void LoadPerson(int empId);
     // The new unit, post, approving unit and responsible person pickers.
     void edNewOrgButtonClick(int button);
@@ -74,29 +60,17 @@ public:
     void seCoefficientEnter();
     // A click on the history text: the editor of the person's rows, modal.
     void meHistoryClick();
-    // "立即发送".
-    void SendPendingMessages();
     NoticeTemplate TransferNotice() const;
     bool PrintNoticeToPdf(const QString& fileName);
 
     // --- What the window shows ---------------------------------------------------------------
-    TPersonHeader& header() const { return *header_; }
     Dataset& aqJob() const { return *aqJob_; }
-    TPendingPanel& pendingPanel() const { return *pending_; }
     const JobChangeRules& rules() const { return *rules_; }
     QString HistoryText() const;
-    const QStringList& OperatorUnits() const { return units_; }
-    int OperatorID() const { return operatorId_; }
     // The category change waiting to be reported at the next save (person 0 when none).
     int PendingReportEmpID() const { return reportEmpId_; }
     int PendingReportCategory() const { return reportCategory_; }
 
-    QToolButton* sbAdd = nullptr;
-    QToolButton* sbDelete = nullptr;
-    QToolButton* sbSave = nullptr;
-    QToolButton* sbRefresh = nullptr;
-    QToolButton* sbPrint = nullptr;
-    QToolButton* sbClose = nullptr;
     QLineEdit* edDirectManager = nullptr;
     QLineEdit* edNewOrg = nullptr;
     QLineEdit* edJob = nullptr;
@@ -112,7 +86,6 @@ public:
     QPlainTextEdit* meHistory = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -127,15 +100,9 @@ private:
     void RebuildMemo();
     JobChangePerson HeaderPerson() const;
     void editJob();
-    bool personChosen(const QString& message) const;
     void openJobIfNeeded();
-    void guarded(const std::function<void()>& f);
 
-    hub::TVavavaRoriDM& hub_;
     std::unique_ptr<JobChangeRules> rules_;
-    int operatorId_ = 0;
-    QStringList units_;
-    std::unique_ptr<host::TZomarMessage> messages_;
     int reportEmpId_ = 0;
     int reportCategory_ = 0;
     int deletingId_ = -1;
@@ -143,9 +110,7 @@ private:
     bool saving_ = false;        // sbSaveClick does the work after the store itself
     bool headerPosted_ = false;  // the store posted the direct manager
 
-    TPersonHeader* header_ = nullptr;
     Dataset* aqJob_ = nullptr;
-    TPendingPanel* pending_ = nullptr;
 };
 
 }  // namespace vv::events

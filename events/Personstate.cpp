@@ -50,30 +50,19 @@ constexpr int kRegularMessage = 7302;
 // The pending list's texts hold up to 200 characters.
 constexpr int kContentCapacity = 200;
 
-hub::TVavavaRoriDM& theHub() {
-    if (!hub::VavavaRoriDM)
-        throw DatasetError(QStringLiteral("模块尚未连接，无法打开试用转正管理窗口"));
-    return *hub::VavavaRoriDM;
-}
-
-QToolButton* toolButton(QWidget* parent, const QString& name, const QString& text) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(text);
-    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    b->setAutoRaise(true);
-    return b;
-}
-
 }  // namespace
 
 const QString TStateManage::kRightsKey = QStringLiteral("MMVAVAVARORIRACTPERSONSTATE");
 
-TStateManage::TStateManage(QWidget* parent) : TPersonMDIChildTemplate(parent), hub_(theHub()) {
-    setObjectName(QStringLiteral("StateManage"));
-    setWindowTitle(QStringLiteral("试用转正管理"));
-    setAttribute(Qt::WA_DeleteOnClose);
-
+TStateManage::TStateManage(QWidget* parent)
+    : TEventManage({QStringLiteral("StateManage"), QStringLiteral("试用转正管理"), kRightsKey,
+                    QStringLiteral("select  EMPID,NAME,ORGANIZATION,JOBID,JOBCORRESPONDID,\n"
+                                   "TITLE,TITLELEVEAL,CADRELEVEAL,CADRETITLE,TELEPHONE,EMAIL,\n"
+                                   "EMPLOYEECARD\n"
+                                   "from JC_EMPLOYEE\n"
+                                   "WHERE EmpID = :EmpID"),
+                    kContentCapacity, true},
+                   parent) {
     Connection& conn = hub_.ADOConn();
     aqState_ = new Dataset(conn, this);
     aqState_->setObjectName(QStringLiteral("aqState"));
@@ -110,50 +99,14 @@ TStateManage::TStateManage(QWidget* parent) : TPersonMDIChildTemplate(parent), h
 TStateManage::~TStateManage() = default;
 
 void TStateManage::buildUi() {
-    auto* tools = new QHBoxLayout;
-    tools->setSpacing(2);
-    sbAdd = toolButton(this, QStringLiteral("sbAdd"), QStringLiteral("增加(&A)"));
-    sbDelete = toolButton(this, QStringLiteral("sbDelete"), QStringLiteral("删除(&D)"));
-    sbSave = toolButton(this, QStringLiteral("sbSave"), QStringLiteral("保存(&S)"));
-    sbRefresh = toolButton(this, QStringLiteral("sbRefresh"), QStringLiteral("刷新(&R)"));
-    sbPrint = toolButton(this, QStringLiteral("sbPrint"), QStringLiteral("打印(&P)"));
-    sbClose = toolButton(this, QStringLiteral("sbClose"), QStringLiteral("关闭(&C)"));
-    for (QToolButton* b : {sbAdd, sbDelete, sbSave, sbRefresh, sbPrint, sbClose})
-        tools->addWidget(b);
-    tools->addStretch(1);
-    connect(sbAdd, &QToolButton::clicked, this, [this] { guarded([this] { sbAddClick(); }); });
-    connect(sbDelete, &QToolButton::clicked, this,
-            [this] { guarded([this] { sbDeleteClick(); }); });
-    connect(sbSave, &QToolButton::clicked, this, [this] { guarded([this] { sbSaveClick(); }); });
-    connect(sbRefresh, &QToolButton::clicked, this,
-            [this] { guarded([this] { sbRefreshClick(); }); });
-    connect(sbPrint, &QToolButton::clicked, this, [this] { guarded([this] { sbPrintClick(); }); });
-    connect(sbClose, &QToolButton::clicked, this, &TStateManage::sbCloseClick);
+    OnClick(sbAdd, [this] { sbAddClick(); });
+    OnClick(sbDelete, [this] { sbDeleteClick(); });
+    OnClick(sbSave, [this] { sbSaveClick(); });
+    OnClick(sbRefresh, [this] { sbRefreshClick(); });
+    OnClick(sbPrint, [this] { sbPrintClick(); });
 
-    // The person header.
-    header_ = new TPersonHeader(hub_, this);
-    header_->SetSQL(
-        QStringLiteral("select  EMPID,NAME,ORGANIZATION,JOBID,JOBCORRESPONDID,\n"
-                       "TITLE,TITLELEVEAL,CADRELEVEAL,CADRETITLE,TELEPHONE,EMAIL,\n"
-                       "EMPLOYEECARD\n"
-                       "from JC_EMPLOYEE\n"
-                       "WHERE EmpID = :EmpID"));
-    header_->AddItem(QStringLiteral("JOBID"), QStringLiteral("岗位："),
-                     header_->UnitNameOf(QStringLiteral("JOBID")));
-    header_->AddItem(QStringLiteral("CADRETITLE"), QStringLiteral("职务："),
-                     header_->PositionNameOf(QStringLiteral("CADRETITLE")));
-    header_->AddItem(QStringLiteral("TELEPHONE"), QStringLiteral("电话："),
-                     header_->FieldText(QStringLiteral("TELEPHONE")));
-    header_->AddItem(QStringLiteral("EMAIL"), QStringLiteral("邮件："),
-                     header_->FieldText(QStringLiteral("EMAIL")));
-    header_->AddItem(QStringLiteral("CADRELEVEAL"), QStringLiteral("等级："),
-                     header_->PositionLevelNameOf(QStringLiteral("CADRELEVEAL")));
-    header_->AddItem(QStringLiteral("ORGANIZATION"), QStringLiteral("机构："),
-                     header_->UnitNameOf(QStringLiteral("ORGANIZATION")));
-    header_->AddItem(QStringLiteral("JOBCORRESPONDID"), QStringLiteral("类别："),
-                     header_->JobParameterNameOf(QStringLiteral("JOBCORRESPONDID")));
-    header_->AddItem(QStringLiteral("CURRENTSTATE"), QStringLiteral("当前状态："), nullptr, true);
-    connect(header_, &TPersonHeader::personLoaded, this, [this](int empId) {
+    AddPersonItems();
+    connect(&header(), &TPersonHeader::personLoaded, this, [this](int empId) {
         aqState_->close();
         aqState_->setParam(QStringLiteral("empid"), empId);
         aqState_->open();
@@ -175,11 +128,11 @@ void TStateManage::buildUi() {
     auto* org = new TPickerEdit(QStringLiteral("edAuditOrg"), change);
     edAuditOrg = org->edit();
     connect(org, &TPickerEdit::buttonClicked, this,
-            [this](int b) { guarded([this, b] { edAuditOrgButtonClick(b); }); });
+            [this](int b) { Guarded([this, b] { edAuditOrgButtonClick(b); }); });
     auto* person = new TPickerEdit(QStringLiteral("edAuditPerson"), change);
     edAuditPerson = person->edit();
     connect(person, &TPickerEdit::buttonClicked, this,
-            [this](int b) { guarded([this, b] { edAuditPersonButtonClick(b); }); });
+            [this](int b) { Guarded([this, b] { edAuditPersonButtonClick(b); }); });
     deAuditDate = new DateEdit(change);
     deAuditDate->setObjectName(QStringLiteral("deAuditDate"));
     edAuditFileNo = new QLineEdit(change);
@@ -208,83 +161,16 @@ void TStateManage::buildUi() {
     history->setObjectName(QStringLiteral("gbHistory"));
     meHistory = history->memo();
 
-    pending_ = new TPendingPanel(kContentCapacity, this);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 4, 6, 6);
-    layout->addLayout(tools);
-    layout->addWidget(header_);
-    layout->addWidget(change);
-    layout->addWidget(history, 3);
-    layout->addWidget(pending_, 2);
+    AddBody(change);
+    AddBody(history, 3);
 }
 
 void TStateManage::FormCreate() {
-    TPersonMDIChildTemplate::FormCreate();
-    sbRefresh->setEnabled(false);
-    AssignToSpdBtn(sbAdd, QStringLiteral("ADDBMP"));
-    AssignToSpdBtn(sbDelete, QStringLiteral("DELBMP"));
-    AssignToSpdBtn(sbSave, QStringLiteral("SAVEBMP"));
-    AssignToSpdBtn(sbRefresh, QStringLiteral("REFRESHBMP"));
-    AssignToSpdBtn(sbPrint, QStringLiteral("PRINTBMP"));
-    AssignToSpdBtn(sbClose, QStringLiteral("CLOSEBMP"));
-
-    // The hub's reference queries the window looks names up in.
-    for (Dataset* lookup : {hub_.aqUnit, hub_.aqPersonState, hub_.aqJobParameter,
-                            hub_.aq_DA_POSITION, hub_.aq_DA_POSITIONLEVEL}) {
-        if (lookup && !lookup->isOpen())
-            lookup->open();
-    }
+    TEventManage::FormCreate();
     aqActiveStates_->open();
-
-    operatorId_ = hub_.MainApp().currentOperator().id;
-    units_ = hub_.OperatorUnitList(kRightsKey);
-    messages_ = host::ZomarMessage(hub_.ADOConn(), operatorId_);
-    pending_->SetMessageService(messages_.get());
-    header_->SetPickerOptions({units_, true, false, operatorId_, true});
-}
-
-void TStateManage::guarded(const std::function<void()>& f) {
-    common::RunShowingErrors(hub_.Dialogs(), f);
-}
-
-// --- Person -----------------------------------------------------------------------------------
-
-void TStateManage::edNameButtonClick(int button) {
-    header_->ChoosePerson(button);
-}
-
-void TStateManage::LoadPerson(int empId) {
-    header_->LoadPerson(empId);
-}
-
-void TStateManage::ShowCurrentState() {
-    currentState_.clear();
-    const int empId = header_->empId();
-    if (empId != -1) {
-        const QVariant name = hub_.ADOConn().scalar(
-            QStringLiteral("Select PERSONSTATE from jc_personState,jc_employee where "
-                           "jc_employee.state=jc_personstate.STATEVALUE and jc_employee.empid = ?"),
-            {empId});
-        if (name.isValid() && !name.isNull())
-            currentState_ = name.toString();
-    }
-    header_->SetItemText(QStringLiteral("CURRENTSTATE"), currentState_);
-}
-
-QString TStateManage::CurrentStateText() const {
-    return currentState_;
 }
 
 // --- Approving unit and responsible person -------------------------------------------------------
-
-bool TStateManage::headerReady(const QString& message) const {
-    if (!header_->isOpen()) {
-        hub_.Dialogs().message(message);
-        return false;
-    }
-    return true;
-}
 
 void TStateManage::editHistory() {
     if (!aqState_->isEditing())
@@ -292,11 +178,11 @@ void TStateManage::editHistory() {
 }
 
 void TStateManage::edAuditOrgButtonClick(int button) {
-    if (!headerReady(kNoPersonForAudit))
+    if (!HeaderReady(kNoPersonForAudit))
         return;
     host::TUnitInstitution& units = hub_.Units();
-    const QString code = button == 0 ? units.GetUnitCodeFromTree(units_, false)
-                                     : units.GetUnitCodeFromList(units_, false);
+    const QString code = button == 0 ? units.GetUnitCodeFromTree(OperatorUnits(), false)
+                                     : units.GetUnitCodeFromList(OperatorUnits(), false);
     if (code.isEmpty())
         return;
     editHistory();
@@ -304,9 +190,9 @@ void TStateManage::edAuditOrgButtonClick(int button) {
 }
 
 void TStateManage::edAuditPersonButtonClick(int button) {
-    if (!headerReady(kNoPersonForAudit))
+    if (!HeaderReady(kNoPersonForAudit))
         return;
-    if (header_->value(QStringLiteral("EMPID")).isNull())
+    if (header().value(QStringLiteral("EMPID")).isNull())
         return;
     QStringList within;
     if (aqState_->isOpen() && aqState_->recNo() >= 0) {
@@ -316,8 +202,9 @@ void TStateManage::edAuditPersonButtonClick(int button) {
             within << org.trimmed();
     }
     host::TUnitInstitution& units = hub_.Units();
-    const int empId = button == 0 ? units.GetEmpIDFromTree(within, true, false, operatorId_, false)
-                                  : units.GetEmpIDFromList(within, true, false, operatorId_, false);
+    const int empId = button == 0
+                          ? units.GetEmpIDFromTree(within, true, false, OperatorID(), false)
+                          : units.GetEmpIDFromList(within, true, false, OperatorID(), false);
     if (empId == -1)
         return;
     editHistory();
@@ -326,7 +213,7 @@ void TStateManage::edAuditPersonButtonClick(int button) {
 
 void TStateManage::showAuditValues() {
     const bool row = aqState_->isOpen() && aqState_->recNo() >= 0;
-    const ReferenceNames& names = header_->names();
+    const ReferenceNames& names = header().names();
     edAuditOrg->setText(
         row ? names.unitName(aqState_->field(QStringLiteral("AUDITORGANIZATION")).value())
             : QString());
@@ -358,9 +245,9 @@ void TStateManage::sbSaveClick() {
 }
 
 void TStateManage::sbRefreshClick() {
-    if (!header_->isOpen())
+    if (!header().isOpen())
         return;
-    if (header_->empId() != -1)
+    if (header().empId() != -1)
         sbRefresh->setEnabled(true);
     hub_.ReFreshDataSet(*aqState_);
     RebuildMemo();
@@ -371,7 +258,7 @@ void TStateManage::aqStateAfterInsert() {
         aqState_->field(QStringLiteral("ID"))
             .setValue(hub_.AppManager().GetNextID(QStringLiteral("JC_ENACTMENTSTATE")));
     if (aqState_->field(QStringLiteral("EMPID")).isNull())
-        aqState_->field(QStringLiteral("EMPID")).setValue(header_->value(QStringLiteral("EMPID")));
+        aqState_->field(QStringLiteral("EMPID")).setValue(header().value(QStringLiteral("EMPID")));
     sbRefresh->setEnabled(true);
 }
 
@@ -397,7 +284,7 @@ void TStateManage::aqStateBeforePost(Veto& veto) {
         }
     }
     aqState_->field(QStringLiteral("CREATEDATE")).setValue(host::GetSysDatetime(hub_.ADOConn()));
-    aqState_->field(QStringLiteral("CREATEUSER")).setValue(operatorId_);
+    aqState_->field(QStringLiteral("CREATEUSER")).setValue(OperatorID());
 }
 
 void TStateManage::aqStateAfterPost() {
@@ -418,19 +305,19 @@ void TStateManage::aqStateAfterPost() {
     const int code = state.toInt();
     if (code == kProbation || code == kRegular) {
         const int type = code == kProbation ? kProbationMessage : kRegularMessage;
-        pending_->Queue(type, id, NotificationText(code), empId);
+        pendingPanel().Queue(type, id, NotificationText(code), empId);
     }
     ShowCurrentState();
 }
 
 QString TStateManage::NotificationText(int state) const {
-    const ReferenceNames& names = header_->names();
+    const ReferenceNames& names = header().names();
     const QString cr = QStringLiteral("\r");
     const QString phone =
-        ReferenceNames::text(header_->value(QStringLiteral("TELEPHONE")), HistoryMemo::kEmptyText);
-    return ReferenceNames::text(header_->value(QStringLiteral("NAME"))) + cr +
-           names.unitName(header_->value(QStringLiteral("ORGANIZATION"))) + cr +
-           names.unitName(header_->value(QStringLiteral("JOBID"))) + cr + QStringLiteral("电话：") +
+        ReferenceNames::text(header().value(QStringLiteral("TELEPHONE")), HistoryMemo::kEmptyText);
+    return ReferenceNames::text(header().value(QStringLiteral("NAME"))) + cr +
+           names.unitName(header().value(QStringLiteral("ORGANIZATION"))) + cr +
+           names.unitName(header().value(QStringLiteral("JOBID"))) + cr + QStringLiteral("电话：") +
            phone + cr +
            (state == kProbation ? QStringLiteral("进行试用；") : QStringLiteral("转正；"));
 }
@@ -439,20 +326,20 @@ QString TStateManage::NotificationText(int state) const {
 // -----------------------------------------------------------------------------------
 
 void TStateManage::RebuildMemo() {
-    if (!header_->isOpen() || header_->empId() == -1) {
+    if (!header().isOpen() || header().empId() == -1) {
         meHistory->clear();
         return;
     }
-    const ReferenceNames& names = header_->names();
+    const ReferenceNames& names = header().names();
     const QString& empty = HistoryMemo::kEmptyText;
     HistoryMemo memo;
     const int rows = aqState_->isOpen() ? aqState_->recordCount() : 0;
     memo.add(QStringLiteral("人员状态履历共（有%d条）"), rows);
     memo.add(QStringLiteral("机构:%s "),
-             names.unitName(header_->value(QStringLiteral("ORGANIZATION"))));
-    memo.add(QStringLiteral("职员:%s"), header_->value(QStringLiteral("NAME")));
+             names.unitName(header().value(QStringLiteral("ORGANIZATION"))));
+    memo.add(QStringLiteral("职员:%s"), header().value(QStringLiteral("NAME")));
     memo.add(QStringLiteral("职务:%s \r\n"),
-             names.positionName(header_->value(QStringLiteral("CADRETITLE"))));
+             names.positionName(header().value(QStringLiteral("CADRETITLE"))));
 
     if (aqExam_->isOpen() && aqExam_->recordCount() > 0) {
         auto exam = [this](const char* field) {
@@ -492,20 +379,6 @@ QString TStateManage::HistoryText() const {
     return meHistory->toPlainText();
 }
 
-// --- Messages and closing
-// -----------------------------------------------------------------------------
-
-void TStateManage::SendPendingMessages() {
-    pending_->SendPending();
-}
-
-void TStateManage::closeEvent(QCloseEvent* event) {
-    // Closing always proceeds; a failure to send is shown and the window still goes.
-    guarded([this] { SendPendingMessages(); });
-    event->accept();
-    TPersonMDIChildTemplate::closeEvent(event);
-}
-
 // --- Printing
 // -------------------------------------------------------------------------------------------
 
@@ -522,9 +395,9 @@ NoticeTemplate TStateManage::NewEntrantNotice() const {
         return row ? aqState_->field(QString::fromLatin1(field)).value() : QVariant();
     };
     n.rows = {{ReferenceNames::text(history("AUDITFILENO")),
-               ReferenceNames::text(header_->value(QStringLiteral("EMPLOYEECARD"))),
-               ReferenceNames::text(header_->value(QStringLiteral("NAME"))), QString(),
-               header_->names().unitName(header_->value(QStringLiteral("ORGANIZATION"))),
+               ReferenceNames::text(header().value(QStringLiteral("EMPLOYEECARD"))),
+               ReferenceNames::text(header().value(QStringLiteral("NAME"))), QString(),
+               header().names().unitName(header().value(QStringLiteral("ORGANIZATION"))),
                ReferenceNames::dateText(history("STATEDATE")), QString()}};
     n.footer = QStringList{QStringLiteral("人力资源部主管部长："),
                            QStringLiteral("制表：[MAKEPERSON]"), QStringLiteral("签收：")};
@@ -532,18 +405,18 @@ NoticeTemplate TStateManage::NewEntrantNotice() const {
 }
 
 void TStateManage::sbPrintClick() {
-    if (!header_->isOpen()) {
+    if (!header().isOpen()) {
         hub_.Dialogs().message(QStringLiteral("请您先选择要新入人员，然后在打印新入人员通知单"));
         return;
     }
-    TNoticeVariables variables(hub_, operatorId_);
+    TNoticeVariables variables(hub_, OperatorID());
     TNoticePrint(NewEntrantNotice(), variables).Preview(this);
 }
 
 bool TStateManage::PrintNoticeToPdf(const QString& fileName) {
-    if (!header_->isOpen())
+    if (!header().isOpen())
         return false;
-    TNoticeVariables variables(hub_, operatorId_);
+    TNoticeVariables variables(hub_, OperatorID());
     return TNoticePrint(NewEntrantNotice(), variables).PrintToPdf(fileName);
 }
 

@@ -1,28 +1,16 @@
 #pragma once
 
-#include "hub/Personmdichildtempl.h"
-
-#include <QStringList>
-#include <memory>
+#include "events/EventManage.h"
 
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
-class QToolButton;
 
 namespace vv {
 class DateEdit;
 class Dataset;
 class Veto;
 }  // namespace vv
-
-namespace vv::host {
-class TZomarMessage;
-}
-
-namespace vv::hub {
-class TVavavaRoriDM;
-}
 
 namespace vv::common {
 class TPendingPanel;
@@ -42,7 +30,7 @@ using common::TPickerEdit;
 // state into the person's record and queues the probation (7301) and regular (7302) messages
 // for other modules, sent when the window closes or on "立即发送". Prints the new-entrant
 // notice. Opened by the hub's actPersonState.
-class TStateManage : public hub::TPersonMDIChildTemplate {
+class TStateManage : public TEventManage {
     Q_OBJECT
 public:
     static const QString kRightsKey;  // MMVAVAVARORIRACTPERSONSTATE
@@ -58,36 +46,19 @@ public:
     void sbSaveClick();
     void sbRefreshClick();
     void sbPrintClick();
-    void sbCloseClick() { close(); }
-    // Choosing the person (button 0 tree, 1 list) and loading one directly.
-    void edNameButtonClick(int button);
-    void LoadPerson(int empId);
     // The approving unit and responsible person pickers (button 0 tree, 1 list).
     void edAuditOrgButtonClick(int button);
     void edAuditPersonButtonClick(int button);
-    // "立即发送".
-    void SendPendingMessages();
     // The new-entrant notice of the current person as a PDF file.
     bool PrintNoticeToPdf(const QString& fileName);
     NoticeTemplate NewEntrantNotice() const;
 
     // --- What the window shows -----------------------------------------------------------------
-    TPersonHeader& header() const { return *header_; }
     Dataset& aqState() const { return *aqState_; }
     Dataset& aqExam() const { return *aqExam_; }
     Dataset& aqActiveStates() const { return *aqActiveStates_; }
-    TPendingPanel& pendingPanel() const { return *pending_; }
     QString HistoryText() const;
-    QString CurrentStateText() const;
-    const QStringList& OperatorUnits() const { return units_; }
-    int OperatorID() const { return operatorId_; }
 
-    QToolButton* sbAdd = nullptr;
-    QToolButton* sbDelete = nullptr;
-    QToolButton* sbSave = nullptr;
-    QToolButton* sbRefresh = nullptr;
-    QToolButton* sbPrint = nullptr;
-    QToolButton* sbClose = nullptr;
     QComboBox* cbState = nullptr;
     DateEdit* deStateDate = nullptr;
     QLineEdit* edAuditOrg = nullptr;
@@ -96,9 +67,6 @@ public:
     QLineEdit* edAuditFileNo = nullptr;
     QPlainTextEdit* meHistory = nullptr;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     void buildUi();
     void aqStateAfterInsert();
@@ -106,24 +74,13 @@ private:
     void aqStateAfterPost();
     void showAuditValues();
     void RebuildMemo();
-    void ShowCurrentState();
     QString NotificationText(int state) const;
     // Puts the history row into edit mode unless it is being edited already.
     void editHistory();
-    bool headerReady(const QString& message) const;
-    void guarded(const std::function<void()>& f);
 
-    hub::TVavavaRoriDM& hub_;
-    int operatorId_ = 0;
-    QStringList units_;
-    QString currentState_;
-    std::unique_ptr<host::TZomarMessage> messages_;
-
-    TPersonHeader* header_ = nullptr;
     Dataset* aqState_ = nullptr;
     Dataset* aqExam_ = nullptr;
     Dataset* aqActiveStates_ = nullptr;
-    TPendingPanel* pending_ = nullptr;
 };
 
 }  // namespace vv::events
