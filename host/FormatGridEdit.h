@@ -150,6 +150,13 @@ public:
     void SetFooterVisible(bool visible);
     // The text a cell shows (a coded column's name) for a dataset row.
     QString CellText(int row, const QString& field) const;
+    // The quick find: the dataset's rows in order, in each row the fields in the order given
+    // until the text a cell shows contains the text (case-sensitive); each hit is reported
+    // with its row, field and the text shown. Every row is read, also rows the filter hides.
+    // Returns the number of rows found.
+    int FindText(const QString& text, const QStringList& fields,
+                 const std::function<void(int row, const QString& field, const QString& shown)>&
+                     hit) const;
     // The dataset row of a grid index (the grid's own model), -1 for a group heading.
     int RowOfIndex(const QModelIndex& index) const;
     // The field of the column that has the focus, "" when none.

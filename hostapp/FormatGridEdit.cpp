@@ -1079,6 +1079,37 @@ QString TFormatGridEdit::CellText(int row, const QString& field) const {
     return GridCellText(*display, display->index(row, c));
 }
 
+int TFormatGridEdit::FindText(
+    const QString& text, const QStringList& fields,
+    const std::function<void(int row, const QString& field, const QString& shown)>& hit) const {
+    const hostapp::GridDisplayProxy* display = d_->display();
+    QList<int> columns;
+    QStringList names;
+    for (const QString& f : fields) {
+        const int c = d_->columnOf(f);
+        if (c >= 0) {
+            columns << c;
+            names << f;
+        }
+    }
+    if (text.isEmpty() || columns.isEmpty())
+        return 0;
+    int found = 0;
+    const int rows = display->rowCount();
+    for (int r = 0; r < rows; ++r) {
+        for (int i = 0; i < columns.size(); ++i) {
+            const QString shown = GridCellText(*display, display->index(r, columns.at(i)));
+            if (shown.contains(text)) {
+                ++found;
+                if (hit)
+                    hit(r, names.at(i), shown);
+                break;
+            }
+        }
+    }
+    return found;
+}
+
 int TFormatGridEdit::RowOfIndex(const QModelIndex& index) const {
     return hostapp::datasetRowOf(index);
 }

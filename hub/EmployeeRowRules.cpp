@@ -114,7 +114,7 @@ void EmployeeRowRules::onFieldChanged(const QString& name) {
         if (name != QLatin1String(c.job))
             continue;
         const Field job = person_.field(name);
-        if (isBlank(job))
+        if (isBlank(job) || (options_.categoryFromJob && !options_.categoryFromJob()))
             return;
         const int category = hub::GetJobCoID(rules_.connection(), job.asString());
         if (category != -1)

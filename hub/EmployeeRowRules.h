@@ -53,6 +53,9 @@ public:
         // The document type the owning window shows (see EmployeeRules::StoreCheckText).
         std::function<std::optional<QString>()> identityType;
         bool jobCategory = true;
+        // When given, a post fills its category only while this answers true (the change
+        // of a category is reported either way).
+        std::function<bool()> categoryFromJob;
         // Stored rows of existing persons and deleted rows go to this log when given.
         hub::ChangeLog* changeLog = nullptr;
         bool confirmDelete = true;

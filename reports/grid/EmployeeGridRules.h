@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace vv {
+class Dataset;
+}
+
+namespace vv::reports {
+
+// The person grid's statement: every person for operator 0 or an operator whose units hold
+// "0"; otherwise the persons of the units the rights condition names plus the persons
+// without a unit the operator created. The condition is bracketed, so that a clause added
+// behind it (the active states) restricts both halves.
+QString PersonBaseStatement(int operatorId, const QStringList& units, const QString& unitCondition);
+
+// The statement with the active-state clause when on (base unchanged without states), the
+// base statement when off.
+QString ActivePersonStatement(const QString& base, const QStringList& activeStates, bool on);
+
+// The grid clipboard: one remembered field name and value, put into whatever row of a grid
+// has the focus later. Values are the stored ones (a coded column's code, a date's day).
+class GridClipboard {
+public:
+    // Ctrl+C: remembers the field and its value in the current row.
+    void copy(const Dataset& ds, const QString& field);
+    // Ctrl+X: remembers them and empties the field.
+    void cut(Dataset& ds, const QString& field);
+    // Ctrl+B: the remembered value into the field when it is the remembered field and the
+    // value is not empty; false otherwise.
+    bool paste(Dataset& ds, const QString& field);
+    // Ctrl+D: empties the remembered field of the current row; false when nothing was
+    // remembered or the dataset has no such field.
+    bool clearRemembered(Dataset& ds);
+
+    const QString& field() const { return field_; }
+    const QVariant& value() const { return value_; }
+
+private:
+    QString field_;
+    QVariant value_;
+};
+
+}  // namespace vv::reports

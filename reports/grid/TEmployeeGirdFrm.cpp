@@ -1,0 +1,1147 @@
+// The employee grid: creation, the person grid and its rules, the detail grids, the
+// commands. The statements and the grid clipboard are in EmployeeGridRules.
+
+#include "reports/grid/TEmployeeGirdFrm.h"
+
+#include "common/EmployeeRules.h"
+#include "common/ErrorDisplay.h"
+#include "dataset/Dataset.h"
+#include "dataset/DatasetModel.h"
+#include "dataset/DateEdit.h"
+#include "dataset/FieldBinding.h"
+#include "db/Connection.h"
+#include "db/Identifiers.h"
+#include "host/AppManager.h"
+#include "host/CaptionCatalog.h"
+#include "host/Common.h"
+#include "host/Dialogs.h"
+#include "host/FormatGridEdit.h"
+#include "host/MainApp.h"
+#include "host/Popedom.h"
+#include "host/UnitInstitution.h"
+#include "hub/ChangeLog.h"
+#include "hub/EmployeeRowRules.h"
+#include "hub/FormRegistry.h"
+#include "hub/PersonRecordRestore.h"
+#include "hub/Persondatamodule.h"
+#include "schema/RowKey.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QSet>
+#include <QSplitter>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace vv::reports {
+
+VV_REGISTER_FORM_CLASS(TEmployeeGirdFrm);
+
+const QString TEmployeeGirdFrm::kRightsKey = QStringLiteral("MMVAVAVARORIRACTPERSONBASEINFO");
+const QString TEmployeeGirdFrm::kNoPersonText = QStringLiteral("(双击人员列表选中记录)");
+
+namespace {
+
+const QString kNoPersonEducate = QStringLiteral("请先选择人，然后再添加学历信息");
+const QString kNoPersonFamily = QStringLiteral("请先选择人，然后再添加联系人信息");
+const QString kNoModifyLogText = QStringLiteral("当前记录的数据没有被修改过，没有修改日志可查看。");
+const QString kNoDeleteLogText = QStringLiteral("没有记录被删除过，日志不可查看。");
+const QString kQuitUnsavedText = QStringLiteral("数据还没有保存，是否不保存退出。");
+const QString kEmpId = QStringLiteral("EMPID");
+
+// Information kinds of the host notification.
+constexpr int kKindPerson = 0;
+constexpr int kKindEducate = 4;
+constexpr int kKindFamily = 5;
+constexpr int kKindCompetence = 10;
+
+struct OptionDef {
+    const char* caption;
+    const char* value;  // stored under this name
+    bool initial;
+};
+constexpr OptionDef kOptions[] = {
+    {"允许修改岗位系数", "AllowModifyJobPara", false}, {"数据子集联动", "SubInforActive", true},
+    {"仅在当前列中查找", "SearchInFocusField", false}, {"缓存数据", "ceBufferLoadAll", true},
+    {"仅显示活动人员", "ceDisplayActive", false},
+};
+
+hub::TVavavaRoriDM& theHub() {
+    if (!hub::VavavaRoriDM)
+        throw std::logic_error("the employee grid needs the hub");
+    return *hub::VavavaRoriDM;
+}
+
+QToolButton* commandButton(QAction* action) {
+    auto* b = new QToolButton;
+    b->setDefaultAction(action);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+}
+
+bool containsName(const QStringList& list, const QString& name) {
+    return std::any_of(list.begin(), list.end(),
+                       [&](const QString& s) { return s.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+}  // namespace
+
+// --- Creation ---------------------------------------------------------------------------------
+
+TEmployeeGirdFrm::TEmployeeGirdFrm(QWidget* parent)
+    : TPersonMDIChildTemplate(parent), hub_(theHub()) {
+    setObjectName(QStringLiteral("EmployeeGirdFrm"));
+    setWindowTitle(QStringLiteral("表格编辑人员基本信息"));
+    operatorId_ = hub_.MainApp().currentOperator().id;
+    createGrids();
+    createActions();
+    buildWindow();
+}
+
+TEmployeeGirdFrm::~TEmployeeGirdFrm() {
+    closing_ = true;
+    // Nothing is posted on the way out.
+    for (Dataset* ds : saveOrder())
+        if (ds && ds->isEditing())
+            ds->cancel();
+}
+
+void TEmployeeGirdFrm::guarded(const std::function<void()>& f) {
+    common::RunShowingErrors(hub_.Dialogs(), f);
+}
+
+Dataset* TEmployeeGirdFrm::aqPersonBase() const {
+    return fgePersonBase->GetaqPreview();
+}
+Dataset* TEmployeeGirdFrm::aqEducate() const {
+    return fgeEducate->GetaqPreview();
+}
+Dataset* TEmployeeGirdFrm::aqFamily() const {
+    return fgeFamily->GetaqPreview();
+}
+Dataset* TEmployeeGirdFrm::aqSymbol() const {
+    return fgeSymbol->GetaqPreview();
+}
+Dataset* TEmployeeGirdFrm::aqCompetence() const {
+    return fgeCompetence->GetaqPreview();
+}
+Dataset* TEmployeeGirdFrm::aqUserTable() const {
+    return fgePersonTable->GetaqPreview();
+}
+
+QList<Dataset*> TEmployeeGirdFrm::saveOrder() const {
+    return {aqPersonBase(), aqPhoto,        aqEducate(),  aqFamily(),
+            aqSymbol(),     aqCompetence(), aqUserTable()};
+}
+
+void TEmployeeGirdFrm::createGrids() {
+    Connection& conn = hub_.ADOConn();
+    auto make = [&](const char* name, const QString& layoutKey) {
+        auto* g = new host::TFormatGridEdit(this);
+        g->setObjectName(QLatin1String(name));
+        g->SetADOConn(conn);
+        g->SetDialogService(&hub_.Dialogs());
+        g->SetRegistryKey(QStringLiteral("EmployeeGird_") + layoutKey);
+        g->Grid()->installEventFilter(this);
+        wireDataset(g->GetaqPreview());
+        return g;
+    };
+    fgePersonBase = make("dbgPersonBase", QStringLiteral("PersonBase"));
+    fgePersonBase->SetKeyFields({kEmpId});
+    fgePersonBase->DefaultInvisibleFields() = {
+        QStringLiteral("EmpID"), QStringLiteral("CREATEUSER"), QStringLiteral("CREATEDATE")};
+    fgePersonBase->ReadOnlyFields() = {kEmpId, QStringLiteral("CREATEUSER"),
+                                       QStringLiteral("CREATEDATE"),
+                                       QStringLiteral("JOBPARAMETER")};
+    fgePersonBase->SetTitle(windowTitle());
+    fgeEducate = make("dbgEducation", QStringLiteral("Educate"));
+    fgeFamily = make("dbgFamily", QStringLiteral("Family"));
+    for (host::TFormatGridEdit* g : {fgeEducate, fgeFamily}) {
+        g->SetKeyFields({QStringLiteral("ID")});
+        g->DefaultInvisibleFields() = {QStringLiteral("ID"), kEmpId};
+        g->ReadOnlyFields() = {QStringLiteral("ID"), kEmpId};
+    }
+    fgeSymbol = make("dbgSymbol", QStringLiteral("Symbol"));
+    fgeSymbol->SetKeyFields({kEmpId});
+    fgeSymbol->DefaultInvisibleFields() = {QStringLiteral("EmpID")};
+    fgeSymbol->ReadOnlyFields() = {kEmpId};
+    fgeCompetence = make("dbgCompetence", QStringLiteral("Competence"));
+    fgeCompetence->SetKeyFields({QStringLiteral("ID")});
+    fgePersonTable = make("customviwer", QStringLiteral("PersonTable"));
+
+    aqPhoto = new Dataset(conn, this);
+    aqPhoto->setObjectName(QStringLiteral("aqPhoto"));
+    aqPhoto->setKeyFields({kEmpId});
+    wireDataset(aqPhoto);
+    aqTableName = new Dataset(conn, this);
+    aqTableName->setObjectName(QStringLiteral("aqTableName"));
+    aqTableName->setSql(QStringLiteral("select * from JC_EmployeeTables where isused = '1'"));
+    common::ShowDatasetErrors(*aqTableName, hub_.Dialogs());
+
+    // The person rows follow the rules every person window shares.
+    Dataset* person = aqPersonBase();
+    employee::EmployeeRowRules::Options options;
+    options.changeLog = &hub_.changeLog();
+    options.deleteArchive = true;
+    options.identityType = [this]() -> std::optional<QString> {
+        const QVariant type = personValue(QStringLiteral("IDENTIFYTYPE"));
+        if (type.isNull())
+            return std::nullopt;
+        return type.toInt() == hub_.employeeRules().GetIdentifyTypeID() ? common::kIdentityCardName
+                                                                        : QString();
+    };
+    options.categoryFromJob = [this] { return ceModifyJobPara && ceModifyJobPara->isChecked(); };
+    rules_ = new employee::EmployeeRowRules(hub_.employeeRules(), *person, options, this);
+    connect(person, &Dataset::afterInsert, this,
+            [this] { guarded([this] { onPersonInserted(); }); });
+    connect(person, &Dataset::fieldChanged, this, &TEmployeeGirdFrm::onPersonFieldChanged);
+    connect(rules_, &employee::EmployeeRowRules::deleted, this, [this](int empId) {
+        if (empId == currentEmpId_ && empId != -1)
+            SetCurrentEmpID(-1);
+    });
+    const QColor current = colorFromBgr(kCurrentRowColor);
+    fgePersonBase->SetRowStyle([this, current](int row) {
+        host::TFormatGridEdit::RowLook look;
+        const Dataset* ds = aqPersonBase();
+        const int f = ds ? ds->fieldIndex(kEmpId) : -1;
+        if (currentEmpId_ != -1 && f >= 0) {
+            const QVariant id = ds->valueAt(row, f);
+            if (!id.isNull() && id.toInt() == currentEmpId_)
+                look.background = current;
+        }
+        return look;
+    });
+
+    // Sub-records: keys, the person they belong to, notifications.
+    struct Satellite {
+        Dataset* ds;
+        const char* table;
+        int kind;
+    };
+    for (const Satellite& s :
+         {Satellite{aqEducate(), "JC_EDUCATE", kKindEducate},
+          Satellite{aqFamily(), "JC_URGENCYLINKMAN", kKindFamily},
+          Satellite{aqCompetence(), "JC_PROFESSIONCOMPETENCE", kKindCompetence}}) {
+        Dataset* ds = s.ds;
+        const QString table = QLatin1String(s.table);
+        const int kind = s.kind;
+        connect(ds, &Dataset::afterInsert, this,
+                [this, ds, table] { guarded([&] { onSatelliteInserted(ds, table); }); });
+        connect(ds, &Dataset::afterPost, this, [this, ds, kind] {
+            const Field id = ds->field(QStringLiteral("ID"));
+            const Field empId = ds->field(kEmpId);
+            if (!id.isNull() && !empId.isNull())
+                hub_.AppManager().SendZomarConvertMsg(true, kind, empId.asInt(), id.asInt());
+        });
+        // The keys of the row being deleted, for the notification after it is gone.
+        auto deleting = std::make_shared<std::pair<int, int>>(-1, -1);
+        connect(ds, &Dataset::beforeDelete, this, [ds, deleting](Veto&) {
+            const Field id = ds->field(QStringLiteral("ID"));
+            const Field empId = ds->field(kEmpId);
+            *deleting = {-1, -1};
+            if (!id.isNull() && !empId.isNull())
+                *deleting = {empId.asInt(), id.asInt()};
+        });
+        connect(ds, &Dataset::afterDelete, this, [this, kind, deleting] {
+            if (deleting->first != -1)
+                hub_.AppManager().SendZomarConvertMsg(false, kind, deleting->first,
+                                                      deleting->second);
+            *deleting = {-1, -1};
+        });
+    }
+    connect(aqSymbol(), &Dataset::afterPost, this, [this] {
+        const QVariant empId = personValue(kEmpId);
+        hub_.AppManager().SendZomarConvertMsg(true, kKindPerson,
+                                              empId.isNull() ? -1 : empId.toInt(), -1);
+    });
+    connect(aqPhoto, &Dataset::afterInsert, this, [this] {
+        if (currentEmpId_ != -1)
+            aqPhoto->field(kEmpId).setValue(currentEmpId_);
+    });
+    connect(aqUserTable(), &Dataset::afterInsert, this, [this] {
+        Dataset* rows = aqUserTable();
+        if (currentEmpId_ != -1 && rows->hasField(kEmpId))
+            rows->field(kEmpId).setValue(currentEmpId_);
+        if (rows->hasField(schema::rowKeyColumn()))
+            rows->field(schema::rowKeyColumn())
+                .setValue(hub_.AppManager().GetNextID(rows->updateTable()));
+    });
+}
+
+void TEmployeeGirdFrm::wireDataset(Dataset* ds) {
+    common::ShowDatasetErrors(*ds, hub_.Dialogs());
+    connect(ds, &Dataset::stateChanged, this, &TEmployeeGirdFrm::updateCommands);
+    connect(ds, &Dataset::afterOpen, this, &TEmployeeGirdFrm::updateCommands);
+    connect(ds, &Dataset::afterScroll, this, &TEmployeeGirdFrm::updateCommands);
+    connect(ds, &Dataset::afterClose, this, &TEmployeeGirdFrm::updateCommands);
+}
+
+void TEmployeeGirdFrm::createActions() {
+    auto command = [this](const QString& text, std::function<void()> run) {
+        auto* a = new QAction(text, this);
+        connect(a, &QAction::triggered, this, [this, run] { guarded(run); });
+        return a;
+    };
+    actVavavaRoriInsert = command(QStringLiteral("增加(&A)"), [this] {
+        if (Dataset* ds = aqPersonBase(); ds && ds->isOpen())
+            ds->append();
+    });
+    sbDelete = command(QStringLiteral("删除(&D)"), [this] { deletePerson(); });
+    actPost = command(QStringLiteral("保存(&S)"), [this] { SaveAll(); });
+    sbProperty = command(QStringLiteral("开始调整(&A)"), [this] { toggleAdjust(); });
+    actExpand = command(QStringLiteral("展开(&E)"), [this] {
+        for (host::TFormatGridEdit* g : {fgePersonBase, fgeEducate, fgeFamily, fgeSymbol})
+            g->FullExpand();
+    });
+    actCollanpse = command(QStringLiteral("收拢(&T)"), [this] {
+        for (host::TFormatGridEdit* g : {fgePersonBase, fgeEducate, fgeFamily, fgeSymbol})
+            g->FullCollapse();
+    });
+    sbUpdateHistory =
+        command(QStringLiteral("修改日志"), [this] { showChangeLog(hub::kChangeModified); });
+    sbUpdateHistory->setToolTip(
+        QStringLiteral("当前人员所有修改历史记录，并可指定某次修改恢复为当前信息"));
+    sbDeleteHistory =
+        command(QStringLiteral("删除日志"), [this] { showChangeLog(hub::kChangeDeleted); });
+    sbDeleteHistory->setToolTip(
+        QStringLiteral("所有由本人所删除的人员历史记录，可指定恢复某个删除记录"));
+    WindowClose1 = new QAction(QStringLiteral("关闭(&C)"), this);
+    connect(WindowClose1, &QAction::triggered, this, [this] {
+        if (QMdiSubWindow* sub = host::MdiFrameOf(this))
+            sub->close();
+        else
+            close();
+    });
+    actSetDept = command(QStringLiteral("设机构(&B)"), [this] { setDept(); });
+    actSetJob = command(QStringLiteral("设岗(&J)"), [this] { setJob(); });
+    btnFindEvalEmp = command(QStringLiteral("过滤"), [this] { FilterEmp(); });
+    actShowFilterInfor = new QAction(QStringLiteral("▼"), this);
+    actShowFilterInfor->setToolTip(QStringLiteral("查看过滤结果"));
+    connect(actShowFilterInfor, &QAction::triggered, this, [this] {
+        const bool show = !filterResult->isVisible();
+        filterResult->setVisible(show);
+        actShowFilterInfor->setText(show ? QStringLiteral("▲") : QStringLiteral("▼"));
+        if (show)
+            filterResult->setFocus();
+    });
+    actGotoCurrentEmpRecord = command(QStringLiteral("当前人员"), [this] { gotoCurrentPerson(); });
+    actGotoCurrentEmpRecord->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    actGotoCurrentEmpRecord->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(actGotoCurrentEmpRecord);
+
+    actEducateInsert =
+        command(QStringLiteral("增加"), [this] { insertSatellite(fgeEducate, kNoPersonEducate); });
+    actEducateDelete = command(QStringLiteral("删除"), [this] { deleteSatellite(fgeEducate); });
+    actFamilyInsert =
+        command(QStringLiteral("增加"), [this] { insertSatellite(fgeFamily, kNoPersonFamily); });
+    actFamilyDelete = command(QStringLiteral("删除"), [this] { deleteSatellite(fgeFamily); });
+    actCompetenceAdd = command(QStringLiteral("增加"), [this] {
+        if (currentEmpId_ != -1 && fgeCompetence->Active())
+            aqCompetence()->append();
+    });
+    actCompetenceDel = command(QStringLiteral("删除"), [this] { deleteSatellite(fgeCompetence); });
+    actSelfAdd = command(QStringLiteral("增加"), [this] {
+        if (currentEmpId_ != -1 && fgePersonTable->Active())
+            aqUserTable()->append();
+    });
+    actSelfDel = command(QStringLiteral("删除"), [this] { deleteSatellite(fgePersonTable); });
+    actUpdateInoforMain = command(QStringLiteral("更新主学历信息"), [this] {
+        copyToPerson(aqEducate(),
+                     {{QStringLiteral("EDUCATIONALLEVEL"), QStringLiteral("EDUCATIONALLEVEL")},
+                      {QStringLiteral("DEGREE"), QStringLiteral("DEGREE")},
+                      {QStringLiteral("DEGREEDATE"), QStringLiteral("DEGREEDATE")},
+                      {QStringLiteral("SPECIALITY"), QStringLiteral("SPECIAL")},
+                      {QStringLiteral("FOREIGNLANGUAGE"), QStringLiteral("FOREIGNLANGUAGE")},
+                      {QStringLiteral("SKILL"), QStringLiteral("SKILL")},
+                      {QStringLiteral("GRADUATESCHOOL"), QStringLiteral("DEGREESCHOOL")}});
+    });
+    actUpdateInforCompetence = command(QStringLiteral("更新主技术资格"), [this] {
+        copyToPerson(aqCompetence(),
+                     {{QStringLiteral("FETCHAPPROACH"), QStringLiteral("AUDITTYPE")},
+                      {QStringLiteral("BEGINDATE"), QStringLiteral("RETAINTIME")},
+                      {QStringLiteral("TECHNICNAME"), QStringLiteral("TECHNICTITLE")}});
+    });
+    actUpdateInforCompetence->setToolTip(QStringLiteral("更新主技术资格信息"));
+}
+
+void TEmployeeGirdFrm::buildWindow() {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(2, 2, 2, 2);
+    outer->setSpacing(2);
+
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("CommandBar"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (QAction* a : {actVavavaRoriInsert, sbDelete, actPost})
+        bar->addAction(a);
+    bar->addSeparator();
+    for (QAction* a : {actSetDept, actSetJob})
+        bar->addAction(a);
+    bar->addSeparator();
+    bar->addAction(sbProperty);
+    for (QAction* a : {actExpand, actCollanpse})
+        bar->addAction(a);
+    bar->addSeparator();
+    for (QAction* a : {sbUpdateHistory, sbDeleteHistory})
+        bar->addAction(a);
+    bar->addSeparator();
+    bar->addAction(WindowClose1);
+    const struct {
+        QAction* action;
+        const char* key;
+    } glyphs[] = {{sbUpdateHistory, "RECALCSALARY"},
+                  {sbDeleteHistory, "OVER"},
+                  {actPost, "SAVEBMP"},
+                  {sbDelete, "DELBMP"},
+                  {actVavavaRoriInsert, "ADDBMP"},
+                  {sbProperty, "CONFIGBMP"},
+                  {WindowClose1, "CLOSEBMP"},
+                  {actExpand, "EXPANDBMP"},
+                  {actCollanpse, "FURLBMP"}};
+    for (const auto& g : glyphs)
+        if (auto* b = qobject_cast<QAbstractButton*>(bar->widgetForAction(g.action)))
+            AssignToSpdBtn(b, QLatin1String(g.key));
+    outer->addWidget(bar);
+
+    // Find bar and options.
+    auto* findRow = new QHBoxLayout;
+    findRow->addWidget(new QLabel(QStringLiteral("查找：")));
+    edtEmpMan = new QLineEdit;
+    edtEmpMan->setObjectName(QStringLiteral("edtEmpMan"));
+    edtEmpMan->setMaximumWidth(220);
+    connect(edtEmpMan, &QLineEdit::returnPressed, btnFindEvalEmp, &QAction::trigger);
+    findRow->addWidget(edtEmpMan);
+    findRow->addWidget(commandButton(btnFindEvalEmp));
+    findRow->addWidget(commandButton(actShowFilterInfor));
+    QCheckBox** boxes[] = {&ceModifyJobPara, &ceSubInforActive, &ceSearchInFocusField,
+                           &ceBufferLoadAll, &ceDisplayActive};
+    for (std::size_t i = 0; i < std::size(kOptions); ++i) {
+        auto* box = new QCheckBox(QString::fromUtf8(kOptions[i].caption));
+        box->setObjectName(QString::fromLatin1(kOptions[i].value));
+        box->setChecked(kOptions[i].initial);
+        *boxes[i] = box;
+        findRow->addWidget(box);
+    }
+    findRow->addStretch(1);
+    nameLabel = new QLabel(kNoPersonText);
+    nameLabel->setObjectName(QStringLiteral("lblName"));
+    nameLabel->setToolTip(QStringLiteral("单击转到当前人员 (Ctrl+L)"));
+    nameLabel->setCursor(Qt::PointingHandCursor);
+    nameLabel->installEventFilter(this);
+    QFont bold = nameLabel->font();
+    bold.setBold(true);
+    nameLabel->setFont(bold);
+    findRow->addWidget(new QLabel(QStringLiteral("当前人员：")));
+    findRow->addWidget(nameLabel);
+    outer->addLayout(findRow);
+
+    connect(ceModifyJobPara, &QCheckBox::toggled, this, [this] { applyJobParaOption(); });
+    connect(ceSubInforActive, &QCheckBox::toggled, this,
+            [this] { guarded([this] { GetEmployeeOtherInfor(); }); });
+    connect(ceDisplayActive, &QCheckBox::toggled, this,
+            [this] { guarded([this] { applyActiveOnly(false); }); });
+
+    filterResult = new QPlainTextEdit(this);
+    filterResult->setObjectName(QStringLiteral("FilterResult"));
+    filterResult->setReadOnly(true);
+    filterResult->setMaximumHeight(140);
+    filterResult->hide();
+    filterResult->installEventFilter(this);
+    outer->addWidget(filterResult);
+
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(QStringLiteral("GirdSplitter"));
+    splitter->addWidget(fgePersonBase);
+    details = new QTabWidget;
+    details->setObjectName(QStringLiteral("Details"));
+    details->addTab(buildPhotoPage(), QStringLiteral("照片"));
+    details->addTab(gridPage(fgeEducate, {actEducateInsert, actEducateDelete, actUpdateInoforMain}),
+                    QStringLiteral("学历信息"));
+    details->addTab(gridPage(fgeFamily, {actFamilyInsert, actFamilyDelete}),
+                    QStringLiteral("紧急联系人"));
+    details->addTab(gridPage(fgeSymbol, {}), QStringLiteral("人员标志"));
+    details->addTab(
+        gridPage(fgeCompetence, {actCompetenceAdd, actCompetenceDel, actUpdateInforCompetence}),
+        QStringLiteral("资格证书"));
+
+    // User tables: the list on the left, the chosen table's rows on the right.
+    auto* users = new QSplitter(Qt::Horizontal);
+    UserTable = new QListView;
+    UserTable->setObjectName(QStringLiteral("UserTable"));
+    auto* listModel = new DatasetModel(*aqTableName, this);
+    listModel->setFields({QStringLiteral("DES")});
+    listModel->setCaptionProvider([](const QString&) { return QStringLiteral("自建表表名称"); });
+    listModel->setReadOnly(true);
+    UserTable->setModel(listModel);
+    UserTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(UserTable, &QListView::clicked, this, [this](const QModelIndex& index) {
+        guarded([&] {
+            if (currentEmpId_ != -1)
+                PersonTableChanged(index.row());
+        });
+    });
+    auto* left = new QWidget;
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->addWidget(new QLabel(QStringLiteral("自建表表名称")));
+    leftLayout->addWidget(UserTable);
+    users->addWidget(left);
+    users->addWidget(gridPage(fgePersonTable, {actSelfAdd, actSelfDel}));
+    users->setSizes({180, 700});
+    details->addTab(users, QStringLiteral("自建表"));
+    splitter->addWidget(details);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    outer->addWidget(splitter, 1);
+
+    // The grids' context menus come from the host's grid menu on a plain right-click.
+    connect(fgePersonBase->Grid(), &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+        const int row = fgePersonBase->RowOfIndex(i);
+        Dataset* ds = aqPersonBase();
+        if (row < 0 || !ds || ds->isEmpty())
+            return;
+        const QVariant id = ds->valueAt(row, ds->fieldIndex(kEmpId));
+        if (!id.isNull())
+            guarded([&] { SetCurrentEmpID(id.toInt()); });
+    });
+    resize(1180, 760);
+}
+
+QWidget* TEmployeeGirdFrm::gridPage(host::TFormatGridEdit* grid, const QList<QAction*>& commands) {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    if (!commands.isEmpty()) {
+        auto* buttons = new QHBoxLayout;
+        for (QAction* a : commands)
+            buttons->addWidget(commandButton(a));
+        buttons->addStretch(1);
+        layout->addLayout(buttons);
+    }
+    layout->addWidget(grid, 1);
+    return page;
+}
+
+QWidget* TEmployeeGirdFrm::buildPhotoPage() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(2, 2, 2, 2);
+    auto* dateRow = new QHBoxLayout;
+    dateRow->addWidget(new QLabel(QStringLiteral("照片日期")));
+    pictureDate_ = new DateEdit;
+    pictureDate_->setObjectName(QStringLiteral("PICTUREDATE"));
+    pictureDate_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    pictureDate_->setCalendarPopup(true);
+    bindDate(pictureDate_, *aqPersonBase(), QStringLiteral("PICTUREDATE"));
+    dateRow->addWidget(pictureDate_);
+    dateRow->addStretch(1);
+    layout->addLayout(dateRow);
+    // Side by side at equal width, the whole height of the tab.
+    auto* row = new QHBoxLayout;
+    const char* const captions[] = {"个人照片", "身份证存档", "其他图片1", "其他图片2"};
+    const char* const fields[] = {"PHOTO", "IDENTITYPHOTO", "OTHERPHOTO1", "OTHERPHOTO2"};
+    for (int i = 0; i < 4; ++i) {
+        auto* column = new QVBoxLayout;
+        column->addWidget(new QLabel(QString::fromUtf8(captions[i])), 0, Qt::AlignHCenter);
+        auto* picture = new QLabel;
+        picture->setObjectName(QLatin1String(fields[i]));
+        picture->setFrameShape(QFrame::StyledPanel);
+        picture->setAlignment(Qt::AlignCenter);
+        picture->setMinimumSize(60, 60);
+        picture->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+        picture->setScaledContents(false);
+        bindPicture(picture, *aqPhoto, QLatin1String(fields[i]));
+        pictures_[i] = picture;
+        column->addWidget(picture, 1);
+        row->addLayout(column, 1);
+    }
+    layout->addLayout(row, 1);
+    return page;
+}
+
+void TEmployeeGirdFrm::FormCreate() {
+    host::SHOWINFOR(QStringLiteral("正在打开人员信息表格，请稍候……"));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Restore {
+        ~Restore() {
+            QApplication::restoreOverrideCursor();
+            host::ENDSHOWINFOR();
+        }
+    } restore;
+    guarded([this] {
+        // Active states.
+        activeStates_.clear();
+        {
+            QSqlQuery q = hub_.ADOConn().select(
+                QStringLiteral("select statevalue from jc_personstate where ISACTIVE='是' "));
+            while (q.next())
+                activeStates_ << q.value(0).toString();
+        }
+
+        // The caption catalogue the host keeps.
+        const QList<QObject*> catalogue =
+            hub_.MainApp().dataServices().GetObjList(QStringLiteral("PBCATCOL"));
+        if (!catalogue.isEmpty()) {
+            if (auto* cat = qobject_cast<host::TCaptionCatalog*>(catalogue.first()))
+                for (host::TFormatGridEdit* g : {fgePersonBase, fgeEducate, fgeFamily, fgeSymbol})
+                    g->SETPBCATCOL(cat);
+        }
+
+        // Rights.
+        units_ = hub_.OperatorUnitList(hub_.actPersonGird);
+        if (units_.isEmpty())
+            units_ << QStringLiteral("0");
+        baseStatement_ =
+            PersonBaseStatement(operatorId_, units_,
+                                operatorId_ == 0 || units_.contains(QStringLiteral("0"))
+                                    ? QString()
+                                    : hub_.GetUnitListByRight(units_));
+        const std::unique_ptr<host::TPopedom> rights =
+            host::PopedomClass(hub_.ADOConn(), operatorId_);
+        canWrite_ = rights->FuncHaveRight(kRightsKey, QStringLiteral("Write"));
+
+        loadOptions();
+        openPersonBase();
+        aqTableName->open();
+        const Dataset* ds = aqPersonBase();
+        SetCurrentEmpID(ds->isEmpty() ? -1 : ds->valueAt(0, ds->fieldIndex(kEmpId)).toInt());
+
+        if (!canWrite_) {
+            for (host::TFormatGridEdit* g :
+                 {fgePersonBase, fgeEducate, fgeFamily, fgeSymbol, fgeCompetence, fgePersonTable})
+                g->SetReadOnly(true);
+            for (QAction* a : {actEducateInsert, actEducateDelete, actFamilyInsert, actFamilyDelete,
+                               actSelfAdd, actSelfDel, actCompetenceAdd, actCompetenceDel,
+                               actVavavaRoriInsert, actUpdateInoforMain})
+                a->setVisible(false);
+            pictureDate_->setReadOnly(true);
+        }
+        updateCommands();
+    });
+    TPersonMDIChildTemplate::FormCreate();
+    if (QMdiSubWindow* sub = host::MdiFrameOf(this))
+        sub->showMaximized();
+    else
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TEmployeeGirdFrm::openPersonBase() {
+    loading_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{loading_};
+    fgePersonBase->SetActive(false);
+    fgePersonBase->SetSQL(
+        ActivePersonStatement(baseStatement_, activeStates_, ceDisplayActive->isChecked()));
+    fgePersonBase->SetActive(true);
+    applyJobParaOption();
+}
+
+// --- Options -----------------------------------------------------------------------------------
+
+void TEmployeeGirdFrm::loadOptions() {
+    // Applied as if the user had ticked the boxes; the active-persons option is read into
+    // the first statement, so the person grid opens once.
+    QCheckBox* boxes[] = {ceModifyJobPara, ceSubInforActive, ceSearchInFocusField, ceBufferLoadAll,
+                          ceDisplayActive};
+    for (std::size_t i = 0; i < std::size(kOptions); ++i) {
+        const QVariant stored = host::Registry::value(QString(), QLatin1String(kOptions[i].value));
+        if (!stored.isValid())
+            continue;
+        const QSignalBlocker block(boxes[i]);
+        boxes[i]->setChecked(stored.toBool());
+    }
+}
+
+void TEmployeeGirdFrm::saveOptions() {
+    const QCheckBox* boxes[] = {ceModifyJobPara, ceSubInforActive, ceSearchInFocusField,
+                                ceBufferLoadAll, ceDisplayActive};
+    for (std::size_t i = 0; i < std::size(kOptions); ++i)
+        host::Registry::setValue(QString(), QLatin1String(kOptions[i].value),
+                                 boxes[i]->isChecked());
+}
+
+void TEmployeeGirdFrm::applyJobParaOption() {
+    QStringList& ro = fgePersonBase->ReadOnlyFields();
+    const QString column = QStringLiteral("JOBPARAMETER");
+    ro.erase(std::remove_if(
+                 ro.begin(), ro.end(),
+                 [&](const QString& f) { return f.compare(column, Qt::CaseInsensitive) == 0; }),
+             ro.end());
+    if (!ceModifyJobPara->isChecked())
+        ro << column;
+    if (fgePersonBase->Active())
+        fgePersonBase->AdjustReadOnly();
+}
+
+void TEmployeeGirdFrm::applyActiveOnly(bool first) {
+    if (actPost->isEnabled())
+        SaveAll();
+    if (activeStates_.isEmpty())
+        return;
+    if (!ceDisplayActive->isChecked() && first)
+        return;
+    fgePersonBase->SetActive(false);
+    fgePersonBase->SetSQL(
+        ActivePersonStatement(baseStatement_, activeStates_, ceDisplayActive->isChecked()));
+    fgePersonBase->SetActive(true);
+    if (!foundIds_.isEmpty())
+        fgePersonBase->RefreshFilter();
+}
+
+// --- Current person and details --------------------------------------------------------------
+
+QVariant TEmployeeGirdFrm::personValue(const QString& field) const {
+    if (!personHasRow())
+        return {};
+    return aqPersonBase()->field(field).value();
+}
+
+bool TEmployeeGirdFrm::personHasRow() const {
+    const Dataset* ds = aqPersonBase();
+    return ds && ds->isOpen() && ds->recNo() >= 0;
+}
+
+void TEmployeeGirdFrm::SetCurrentEmpID(int empId) {
+    if (empId == currentEmpId_)
+        return;
+    currentEmpId_ = empId;
+    fgePersonBase->RefreshRowStyle();
+    if (empId != -1)
+        GetEmployeeOtherInfor();
+    else
+        for (host::TFormatGridEdit* g :
+             {fgeFamily, fgeSymbol, fgeEducate, fgeCompetence, fgePersonTable})
+            g->SetActive(false);
+    showName();
+    updateCommands();
+}
+
+void TEmployeeGirdFrm::showName() {
+    if (currentEmpId_ == -1) {
+        nameLabel->setText(kNoPersonText);
+        return;
+    }
+    const Dataset* ds = aqPersonBase();
+    const int row = ds->findRow(kEmpId, currentEmpId_);
+    nameLabel->setText(row < 0
+                           ? QString::number(currentEmpId_)
+                           : ds->valueAt(row, ds->fieldIndex(QStringLiteral("NAME"))).toString());
+}
+
+void TEmployeeGirdFrm::GetEmployeeOtherInfor() {
+    for (host::TFormatGridEdit* g : {fgeFamily, fgeSymbol, fgeEducate, fgeCompetence})
+        g->SetActive(false);
+    if (!ceSubInforActive->isChecked() || currentEmpId_ == -1)
+        return;
+    if (searching_)
+        return;
+    const QString id = QString::number(currentEmpId_);
+    fgeSymbol->SetSQL(QStringLiteral("Select  JC_PROPERTY.* from JC_PROPERTY  Where EmpID=") + id);
+    fgeFamily->SetSQL(
+        QStringLiteral("Select  JC_URGENCYLINKMAN.* from JC_URGENCYLINKMAN Where EmpID=") + id);
+    fgeEducate->SetSQL(QStringLiteral("Select JC_EDUCATE.* from JC_EDUCATE Where EmpID=") + id);
+    fgeCompetence->SetSQL(
+        QStringLiteral(
+            "Select JC_PROFESSIONCOMPETENCE.* from JC_PROFESSIONCOMPETENCE Where EmpID=") +
+        id);
+    for (host::TFormatGridEdit* g : {fgeSymbol, fgeFamily, fgeEducate, fgeCompetence})
+        g->SetActive(true);
+    storeUserRow();
+    if (UserTable->currentIndex().isValid())
+        PersonTableChanged(UserTable->currentIndex().row());
+    else
+        fgePersonTable->SetActive(false);
+    if (aqPhoto->isEditing())
+        aqPhoto->post();
+    aqPhoto->close();
+    aqPhoto->setSql(QStringLiteral("Select * from JC_PERSONPHOTO where empid = ") + id);
+    aqPhoto->open();
+}
+
+void TEmployeeGirdFrm::storeUserRow() {
+    Dataset* rows = aqUserTable();
+    if (!fgePersonTable->Active() || !rows->isEditing())
+        return;
+    if (rows->hasField(kEmpId) && rows->field(kEmpId).isNull())
+        rows->field(kEmpId).setValue(currentEmpId_);
+    rows->post();
+}
+
+void TEmployeeGirdFrm::PersonTableChanged(int row) {
+    if (!aqTableName->isOpen() || aqTableName->isEmpty() || row < 0 ||
+        row >= aqTableName->recordCount() || currentEmpId_ == -1)
+        return;
+    storeUserRow();
+    aqTableName->moveTo(row);
+    // The table name comes from the user-table catalogue: only a plain name goes into SQL.
+    const QString table =
+        Identifiers::requirePlain(aqTableName->field(QStringLiteral("TABLENAME")).asString());
+    const QString rowKey = schema::ensureRowKey(hub_.ADOConn(), table).toUpper();
+    fgePersonTable->SetActive(false);
+    fgePersonTable->SetSQL(
+        QStringLiteral("Select %1.* from %1 where empid=%2").arg(table).arg(currentEmpId_));
+    fgePersonTable->SetKeyFields({rowKey});
+    fgePersonTable->DefaultInvisibleFields() = {QStringLiteral("EmpID"), rowKey};
+    fgePersonTable->ReadOnlyFields() = {kEmpId, rowKey};
+    fgePersonTable->SetTitle(aqTableName->field(QStringLiteral("DES")).asString());
+    fgePersonTable->SetActive(true);
+    UserTable->setCurrentIndex(UserTable->model()->index(row, 0));
+}
+
+void TEmployeeGirdFrm::gotoCurrentPerson() {
+    Dataset* ds = aqPersonBase();
+    if (currentEmpId_ == -1 || !ds->isOpen())
+        return;
+    ds->locate(kEmpId, currentEmpId_);
+}
+
+// --- Person rows
+// ----------------------------------------------------------------------------------
+
+void TEmployeeGirdFrm::onPersonInserted() {
+    Dataset* ds = aqPersonBase();
+    ds->field(QStringLiteral("NAME")).setValue(QString());
+    const int empId = ds->field(kEmpId).asInt();
+    // The flags row exists before the person row is stored.
+    hub_.ADOConn().exec(
+        QStringLiteral("Insert into jc_property(empid,ISEXPERT,ISMENTOR,ISABILITY,ISININSTITUTE,"
+                       "ISTRAIN,ISVENTURECAPITAL) Values(?,'否','否','否','否','否','否')"),
+        {empId});
+    SetCurrentEmpID(empId);
+    updateCommands();
+}
+
+void TEmployeeGirdFrm::onPersonFieldChanged(const QString& name) {
+    Dataset* ds = aqPersonBase();
+    guarded([&] {
+        if (name == QLatin1String("NAME")) {
+            if (ds->field(kEmpId).asInt() == currentEmpId_)
+                nameLabel->setText(ds->field(name).asString());
+        } else if (name == QLatin1String("STATE")) {
+            ds->field(QStringLiteral("STATEDATE")).setValue(host::GetSysDatetime(hub_.ADOConn()));
+        } else if (name == QLatin1String("JOBCORRESPONDID") && ceModifyJobPara->isChecked()) {
+            const Field category = ds->field(name);
+            if (category.isNull())
+                return;
+            QVariant minimum = 0;
+            int rows = 0;
+            {
+                QSqlQuery q = hub_.ADOConn().select(
+                    QStringLiteral(
+                        "select MINPARAMETER,MAXPARAMETER from JC_JOBPARAMETER where ID=?"),
+                    {category.asInt()});
+                while (q.next()) {
+                    if (rows++ == 0)
+                        minimum = q.value(0);
+                }
+            }
+            ds->field(QStringLiteral("JOBPARAMETER")).setValue(rows == 1 ? minimum : QVariant(0));
+        }
+    });
+}
+
+void TEmployeeGirdFrm::deletePerson() {
+    Dataset* ds = aqPersonBase();
+    if (!ds->isOpen() || ds->isEmpty())
+        return;
+    if (personValue(kEmpId).toInt() != currentEmpId_)
+        gotoCurrentPerson();
+    ds->remove();  // the rules ask, log and remove the satellite rows
+}
+
+void TEmployeeGirdFrm::SaveAll() {
+    for (Dataset* ds : saveOrder()) {
+        if (!ds || !ds->isOpen() || !ds->isEditing())
+            continue;
+        if (ds == aqUserTable() && ds->hasField(kEmpId) && ds->field(kEmpId).isNull())
+            ds->field(kEmpId).setValue(currentEmpId_);
+        if (!ds->post())
+            break;  // vetoed: the row stays in edit, the rest waits
+    }
+    updateCommands();
+}
+
+void TEmployeeGirdFrm::showChangeLog(int action) {
+    if (action == hub::kChangeModified)
+        gotoCurrentPerson();
+    hub::TPersonRecordRestore restore(hub_.changeLog(), this);
+    restore.SetToDataSet(aqPersonBase());
+    restore.SetAction(action);
+    if (restore.PrepareData() <= 0) {
+        hub_.Dialogs().message(action == hub::kChangeModified ? kNoModifyLogText
+                                                              : kNoDeleteLogText);
+        return;
+    }
+    restore.exec();
+}
+
+void TEmployeeGirdFrm::copyToPerson(Dataset* source,
+                                    const QList<QPair<QString, QString>>& columns) {
+    if (!source || !source->isOpen() || source->isEmpty() || currentEmpId_ == -1)
+        return;
+    // The rows below belong to the current person: that is the row they are copied into.
+    Dataset* person = aqPersonBase();
+    if (personValue(kEmpId).toInt() != currentEmpId_)
+        gotoCurrentPerson();
+    if (personValue(kEmpId).toInt() != currentEmpId_)
+        return;
+    person->edit();
+    for (const auto& [from, to] : columns) {
+        const Field f = source->field(from);
+        if (!f.isNull())
+            person->field(to).setValue(f.value());
+    }
+}
+
+void TEmployeeGirdFrm::setDept() {
+    Dataset* ds = aqPersonBase();
+    if (!personHasRow())
+        return;
+    const QString code = hub_.Units().GetUnitCodeFromTree(units_, false);
+    if (code.isEmpty())
+        return;
+    ds->edit();
+    ds->field(QStringLiteral("ORGANIZATION")).setValue(code);
+}
+
+void TEmployeeGirdFrm::setJob() {
+    Dataset* ds = aqPersonBase();
+    const QVariant unit = personValue(QStringLiteral("ORGANIZATION"));
+    if (unit.isNull())
+        return;
+    const QString code = hub_.Units().GetJobCodeFromTree(unit.toString());
+    if (code.isEmpty())
+        return;
+    ds->edit();
+    ds->field(QStringLiteral("JOBID")).setValue(code);
+}
+
+// --- Sub-records ---------------------------------------------------------------------------------
+
+void TEmployeeGirdFrm::insertSatellite(host::TFormatGridEdit* grid, const QString& noPersonText) {
+    if (!aqPersonBase()->isOpen() || aqPersonBase()->isEmpty() || currentEmpId_ == -1) {
+        hub_.Dialogs().message(noPersonText);
+        return;
+    }
+    if (!grid->Active())
+        GetEmployeeOtherInfor();
+    if (grid->Active())
+        grid->GetaqPreview()->append();
+}
+
+void TEmployeeGirdFrm::onSatelliteInserted(Dataset* ds, const QString& keyTable) {
+    const Field id = ds->field(QStringLiteral("ID"));
+    if (id.isNull())
+        id.setValue(hub_.AppManager().GetNextID(keyTable));
+    // The rows shown are those of the current person.
+    const Field empId = ds->field(kEmpId);
+    if (empId.isNull() && currentEmpId_ != -1)
+        empId.setValue(currentEmpId_);
+}
+
+void TEmployeeGirdFrm::deleteSatellite(host::TFormatGridEdit* grid) {
+    Dataset* ds = grid->GetaqPreview();
+    if (grid->Active() && ds && !ds->isEmpty())
+        ds->remove();
+}
+
+// --- Quick find
+// ------------------------------------------------------------------------------------
+
+void TEmployeeGirdFrm::FilterEmp() {
+    fgePersonBase->SetRowFilter(nullptr);
+    foundIds_.clear();
+    const QString text = edtEmpMan->text().trimmed();
+    if (text.isEmpty())
+        return;
+    searching_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{searching_};
+    filterResult->clear();
+    const QString focused = fgePersonBase->FocusedField();
+    const QStringList fields = ceSearchInFocusField->isChecked() && !focused.isEmpty()
+                                   ? QStringList{focused}
+                                   : fgePersonBase->VisibleFields();
+    const Dataset* ds = aqPersonBase();
+    const int idField = ds->fieldIndex(kEmpId);
+    const int nameField = ds->fieldIndex(QStringLiteral("NAME"));
+    QStringList lines;
+    QSet<int> rows;
+    fgePersonBase->FindText(text, fields, [&](int row, const QString& field, const QString& shown) {
+        foundIds_ << ds->valueAt(row, idField).toString();
+        rows.insert(row);
+        lines << ds->valueAt(row, nameField).toString() + QLatin1Char('|') +
+                     fgePersonBase->ColumnCaption(field) + QLatin1Char('|') + shown;
+    });
+    lines.prepend(QString());
+    lines.prepend(QStringLiteral("共查到%1人").arg(foundIds_.size()));
+    filterResult->setPlainText(lines.join(QLatin1Char('\n')));
+    std::sort(foundIds_.begin(), foundIds_.end());
+    const QSet<QString> accepted(foundIds_.cbegin(), foundIds_.cend());
+    fgePersonBase->SetRowFilter([this, accepted, idField](int row) {
+        const Dataset* ds = aqPersonBase();
+        return row < ds->recordCount() && accepted.contains(ds->valueAt(row, idField).toString());
+    });
+}
+
+// --- Layout adjust and the grid clipboard
+// ------------------------------------------------------------
+
+void TEmployeeGirdFrm::toggleAdjust() {
+    const bool on = !fgePersonBase->IsAdjusting();
+    for (host::TFormatGridEdit* g : {fgePersonBase, fgeEducate, fgeFamily, fgeCompetence}) {
+        if (on)
+            g->BeginAdjustDisplay();
+        else
+            g->EndAdjustDisplay();
+    }
+    sbProperty->setText(on ? QStringLiteral("结束调整(&A)") : QStringLiteral("开始调整(&A)"));
+    for (QAction* a :
+         {actExpand, actCollanpse, actPost, actFamilyInsert, actFamilyDelete, actVavavaRoriInsert,
+          sbDelete, actEducateInsert, actEducateDelete, actSelfAdd, actSelfDel})
+        a->setVisible(!on &&
+                      (canWrite_ || (a != actVavavaRoriInsert && a != actEducateInsert &&
+                                     a != actEducateDelete && a != actFamilyInsert &&
+                                     a != actFamilyDelete && a != actSelfAdd && a != actSelfDel)));
+    if (fgePersonBase->ReadOnly())
+        return;
+    // The person grid's columns are locked in every grid while the layout is adjusted.
+    const QList<host::TFormatGridEdit*> grids = {fgePersonBase, fgeEducate,    fgeFamily,
+                                                 fgeSymbol,     fgeCompetence, fgePersonTable};
+    if (on) {
+        const QStringList locked = fgePersonBase->Fields();
+        readOnlyBeforeAdjust_.clear();
+        for (host::TFormatGridEdit* g : grids) {
+            readOnlyBeforeAdjust_ << g->ReadOnlyFields();
+            for (const QString& f : g->Fields())
+                if (containsName(locked, f) && !containsName(g->ReadOnlyFields(), f))
+                    g->ReadOnlyFields() << f;
+            if (g->Active())
+                g->AdjustReadOnly();
+        }
+    } else if (readOnlyBeforeAdjust_.size() == grids.size()) {
+        for (int i = 0; i < grids.size(); ++i) {
+            grids[i]->ReadOnlyFields() = readOnlyBeforeAdjust_[i];
+            if (grids[i]->Active())
+                grids[i]->AdjustReadOnly();
+        }
+        readOnlyBeforeAdjust_.clear();
+    }
+    updateCommands();
+}
+
+bool TEmployeeGirdFrm::ClipboardKey(host::TFormatGridEdit* grid, int key) {
+    Dataset* ds = grid->GetaqPreview();
+    const QString field = grid->FocusedField();
+    if (!ds || !grid->Active() || field.isEmpty())
+        return false;
+    const bool writable = !grid->ReadOnly() && !containsName(grid->ReadOnlyFields(), field);
+    switch (key) {
+        case Qt::Key_C:
+            clipboard_.copy(*ds, field);
+            return true;
+        case Qt::Key_X:
+            if (!writable)
+                return false;
+            clipboard_.cut(*ds, field);
+            return true;
+        case Qt::Key_B:
+            return writable && clipboard_.paste(*ds, field);
+        case Qt::Key_D:
+            return !grid->ReadOnly() && !containsName(grid->ReadOnlyFields(), clipboard_.field()) &&
+                   clipboard_.clearRemembered(*ds);
+        default:
+            return false;
+    }
+}
+
+bool TEmployeeGirdFrm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::ControlModifier) {
+            for (host::TFormatGridEdit* g :
+                 {fgePersonBase, fgeEducate, fgeFamily, fgeSymbol, fgeCompetence, fgePersonTable}) {
+                if (watched != g->Grid())
+                    continue;
+                const int k = key->key();
+                if (k == Qt::Key_C || k == Qt::Key_X || k == Qt::Key_B || k == Qt::Key_D) {
+                    guarded([&] { ClipboardKey(g, k); });
+                    return true;
+                }
+            }
+        }
+    } else if (watched == nameLabel && event->type() == QEvent::MouseButtonRelease) {
+        guarded([this] { gotoCurrentPerson(); });
+        return true;
+    } else if (watched == filterResult && event->type() == QEvent::FocusOut) {
+        filterResult->hide();
+        actShowFilterInfor->setText(QStringLiteral("▼"));
+    }
+    return TPersonMDIChildTemplate::eventFilter(watched, event);
+}
+
+// --- Commands' state and closing
+// ---------------------------------------------------------------------
+
+void TEmployeeGirdFrm::updateCommands() {
+    if (!actPost || closing_)
+        return;
+    bool editing = false;
+    for (Dataset* ds : saveOrder())
+        editing = editing || (ds && ds->isEditing());
+    actPost->setEnabled(editing && canWrite_);
+    const bool hasRows = aqPersonBase()->isOpen() && !aqPersonBase()->isEmpty();
+    actVavavaRoriInsert->setEnabled(canWrite_ && aqPersonBase()->isOpen());
+    sbDelete->setEnabled(canWrite_ && hasRows);
+    actSetDept->setEnabled(canWrite_ && hasRows);
+    actSetJob->setEnabled(canWrite_ && aqPersonBase()->isOpen() &&
+                          !personValue(QStringLiteral("ORGANIZATION")).isNull());
+    const auto hasRowsIn = [](host::TFormatGridEdit* g) {
+        return g->Active() && !g->GetaqPreview()->isEmpty();
+    };
+    actUpdateInoforMain->setEnabled(canWrite_ && hasRowsIn(fgeEducate));
+    actUpdateInforCompetence->setEnabled(canWrite_ && hasRowsIn(fgeCompetence));
+    actEducateDelete->setEnabled(canWrite_ && hasRowsIn(fgeEducate));
+    actFamilyDelete->setEnabled(canWrite_ && hasRowsIn(fgeFamily));
+    actCompetenceDel->setEnabled(canWrite_ && hasRowsIn(fgeCompetence));
+    actSelfDel->setEnabled(canWrite_ && hasRowsIn(fgePersonTable));
+    actCompetenceAdd->setEnabled(canWrite_ && currentEmpId_ != -1);
+    actSelfAdd->setEnabled(canWrite_ && currentEmpId_ != -1 && fgePersonTable->Active());
+    sbUpdateHistory->setEnabled(currentEmpId_ != -1);
+}
+
+void TEmployeeGirdFrm::closeEvent(QCloseEvent* event) {
+    if (actPost->isEnabled() &&
+        !hub_.Dialogs().yesNo(kQuitUnsavedText, QStringLiteral("保存提示"))) {
+        event->ignore();
+        return;
+    }
+    saveOptions();
+    closing_ = true;
+    for (Dataset* ds : saveOrder())
+        if (ds && ds->isEditing())
+            ds->cancel();
+    TPersonMDIChildTemplate::closeEvent(event);
+}
+
+}  // namespace vv::reports
