@@ -1,8 +1,8 @@
 #include "events/JobChangeRules.h"
 
+#include "common/ReferenceNames.h"
 #include "dataset/Dataset.h"
 #include "db/Connection.h"
-#include "common/ReferenceNames.h"
 
 #include <QSqlQuery>
 
@@ -117,6 +117,14 @@ QString JobChangeRules::MessageText(const JobChangePerson& person) const {
     return ReferenceNames::text(person.name) + cr + QStringLiteral("岗位变动消息") + cr +
            names_.unitName(person.organization) + cr + QStringLiteral("原工作岗位：") +
            ReferenceNames::text(names_.unitName(person.jobId), HistoryMemo::kEmptyText);
+}
+
+QString JobChangeRules::BatchMessageText(const QVariant& name, const QVariant& newOrganization,
+                                         const QVariant& jobId) const {
+    const QString cr = QStringLiteral("\r");
+    return ReferenceNames::text(name) + cr + QStringLiteral("【岗位变动消息】") + cr +
+           QStringLiteral("工作机构:") + cr + names_.unitName(newOrganization) + cr +
+           QStringLiteral("工作岗位:") + cr + names_.unitName(jobId);
 }
 
 }  // namespace vv::events

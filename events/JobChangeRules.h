@@ -83,6 +83,9 @@ public:
     // The job-change message for other modules: the person's name and the unit and post he
     // leaves.
     QString MessageText(const JobChangePerson& person) const;
+    // The batch change's message: the person's name and the unit and post he goes to.
+    QString BatchMessageText(const QVariant& name, const QVariant& newOrganization,
+                             const QVariant& jobId) const;
 
 private:
     Connection& conn_;

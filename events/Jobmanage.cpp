@@ -477,6 +477,10 @@ void TJobManage::aqJobAfterInsert() {
     const QVariant unit = header().value(QStringLiteral("ORGANIZATION"));
     aqJob_->field(QStringLiteral("ORGANIZATION")).setValue(unit);
     aqJob_->field(QStringLiteral("NEWORGANIZATION")).setValue(unit);
+    // The category he leaves, as the batch change records it too.
+    const QVariant category = header().value(QStringLiteral("JOBCORRESPONDID"));
+    if (!blank(category))
+        aqJob_->field(QStringLiteral("OLDJOBCORRESPONDID")).setValue(category);
     aqJob_->field(QStringLiteral("NEWJOBTIME"))
         .setValue(QDateTime(host::GetSysDatetime(hub_.ADOConn()).date(), QTime(0, 0)));
     sbRefresh->setEnabled(true);

@@ -11,6 +11,7 @@
 #include "dataset/DateEdit.h"
 #include "dataset/FieldBinding.h"
 #include "db/Connection.h"
+#include "events/StateChangeRules.h"
 #include "host/AppManager.h"
 #include "host/Common.h"
 #include "host/Dialogs.h"
@@ -43,10 +44,7 @@ VV_REGISTER_FORM_CLASS(TStateManage);
 namespace {
 
 const QString kNoPersonForAudit = QStringLiteral("请先选择人员以后，在选择批准机构");
-constexpr int kProbation = 1;
-constexpr int kRegular = 2;
-constexpr int kProbationMessage = 7301;
-constexpr int kRegularMessage = 7302;
+constexpr int kProbation = StateChangeRules::kProbation;
 // The pending list's texts hold up to 200 characters.
 constexpr int kContentCapacity = 200;
 
@@ -276,9 +274,8 @@ void TStateManage::aqStateBeforePost(Veto& veto) {
         const QVariant passed =
             aqExam_->valueAt(0, aqExam_->fieldIndex(QStringLiteral("ISPASSED")));
         if (!passed.isNull() && passed.toString().trimmed() == QStringLiteral("否") &&
-            !hub_.Dialogs().yesNo(
-                QStringLiteral("该人员的试用考核没有通过，是否要继续执行【保存】操作"),
-                QStringLiteral("确认"))) {
+            !hub_.Dialogs().yesNo(StateChangeRules::kExamNotPassedQuestion,
+                                  QStringLiteral("确认"))) {
             veto.abort();
             return;
         }
@@ -294,19 +291,13 @@ void TStateManage::aqStateAfterPost() {
     const int id = aqState_->field(QStringLiteral("ID")).asInt();
 
     // The person takes the new state; a separate statement after the history row.
-    hub_.ADOConn().exec(
-        QStringLiteral("Update jc_employee set State=:A ,StateDate=:B where EmpId=:C"),
-        QVariantMap{{QStringLiteral("A"), state},
-                    {QStringLiteral("B"), stateDate},
-                    {QStringLiteral("C"), empId}});
+    StateChangeRules(hub_.ADOConn()).UpdateEmployee(empId, state, stateDate);
     RebuildMemo();
     hub_.AppManager().SendZomarConvertMsg(true, 0, empId, -1);
 
     const int code = state.toInt();
-    if (code == kProbation || code == kRegular) {
-        const int type = code == kProbation ? kProbationMessage : kRegularMessage;
+    if (const int type = StateChangeRules::MessageTypeOf(code); type != 0)
         pendingPanel().Queue(type, id, NotificationText(code), empId);
-    }
     ShowCurrentState();
 }
 
