@@ -1,41 +1,36 @@
-// The person window: creation, the person's queries, moving to another person, rights and
-// closing. Sections, editors, the tree and the commands live in the files beside this one.
+// The person window: its record with this window's store checks, moving to another person,
+// a new person on each "增加(&A)", deleting, the state filter of the tree and the change-log
+// buttons. What it shares with the employee information window is in PersonWindowBase.
 
 #include "employee/Vavavaroririnputfrm.h"
 
-#include "common/ErrorDisplay.h"
-#include "dataset/Dataset.h"
-#include "dataset/DateEdit.h"
-#include "db/Connection.h"
-#include "hub/EmployeeRowRules.h"
 #include "common/EmployeeRules.h"
-#include "employee/ProbationDaysPanel.h"
+#include "dataset/Dataset.h"
+#include "db/Connection.h"
+#include "employee/UserTableSection.h"
 #include "host/AppManager.h"
-#include "host/Common.h"
 #include "host/Dialogs.h"
 #include "host/FormatGridEdit.h"
-#include "host/MainApp.h"
-#include "host/Popedom.h"
+#include "hub/ChangeLog.h"
+#include "hub/EmployeeRowRules.h"
 #include "hub/FormRegistry.h"
+#include "hub/PersonRecord.h"
+#include "hub/PersonRecordRestore.h"
 #include "hub/Persondatamodule.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QDoubleSpinBox>
-#include <QGridLayout>
-#include <QGroupBox>
+#include <QEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QSplitter>
-#include <QTabWidget>
+#include <QListView>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSqlQuery>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace vv::employee {
@@ -47,111 +42,53 @@ const QString TVavavaRorirInput::kRightsKey = QStringLiteral("MMVAVAVARORIRACTPE
 namespace {
 
 const QString kSaveFirstText = QStringLiteral("请首先保存数据。");
-const QString kQuitUnsavedText = QStringLiteral("数据还没有保存，是否不保存退出。");
-const QString kJobParaSetting = QStringLiteral("AllowModifyJobPara");
+const QString kAllPersons = QStringLiteral("所有人员");
+const QString kNoModifyLogText = QStringLiteral("当前记录的数据没有被修改过，没有修改日志可查看。");
+const QString kNoDeleteLogText = QStringLiteral("没有记录被删除过，日志不可查看。");
 
-hub::TVavavaRoriDM& theHub() {
-    if (!hub::VavavaRoriDM)
-        throw std::logic_error("the person window needs the hub");
-    return *hub::VavavaRoriDM;
+bool isBlank(const Field& f) {
+    return f.isNull() || (f.type() == FieldType::Text && f.asString().trimmed().isEmpty());
+}
+
+PersonWindowBase::Setup inputSetup() {
+    using S = PersonSections::Section;
+    PersonWindowBase::Setup setup;
+    setup.rightsKey = TVavavaRorirInput::kRightsKey;
+    setup.treeUpdates = PersonTreePane::Updates::OnRefresh;
+    setup.treeLook = PersonTreePane::Look::Input;
+    setup.treeWithState = true;
+    setup.sections.pages = {
+        {S::Basic, QStringLiteral("基本信息(&1)")},
+        {S::Education, QStringLiteral("学历信息(&2)")},
+        {S::Work, QStringLiteral("工作信息(&3)")},
+        {S::Career, QStringLiteral("调动/履历信息(&4)")},
+        {S::Other, QStringLiteral("其他信息(&5)")},
+        {S::LinkMan, QStringLiteral("联系人(&6)")},
+        {S::UserTables, QStringLiteral("自建信息(&7)")},
+        {S::Pictures, QStringLiteral("存档图片(&8)")},
+        {S::InfoList, QStringLiteral("信息列表(&9)")},
+    };
+    setup.sections.userTableRegistryPrefix = QStringLiteral("VavavaRorirInput_");
+    setup.sections.infoListRegistryKey = QStringLiteral("VavavaRorirInputInforList");
+    return setup;
 }
 
 }  // namespace
 
-void TVavavaRorirInput::guarded(const std::function<void()>& f) {
-    common::RunShowingErrors(hub_.Dialogs(), f);
-}
-
-TVavavaRorirInput::TVavavaRorirInput(QWidget* parent)
-    : TPersonMDIChildTemplate(parent), hub_(theHub()) {
+TVavavaRorirInput::TVavavaRorirInput(QWidget* parent) : PersonWindowBase(inputSetup(), parent) {
     setObjectName(QStringLiteral("VavavaRorirInput"));
     setWindowTitle(QStringLiteral("人员基本信息"));
-    operatorId_ = hub_.MainApp().currentOperator().id;
-    createQueries();
-    createActions();
-    buildWindow();
-}
-
-TVavavaRorirInput::~TVavavaRorirInput() {
-    closing_ = true;
-    if (tryDaysWindow_)
-        delete tryDaysWindow_.data();
-    // Editors and grids go before the queries; nothing is posted on the way out.
-    for (Dataset* ds : {aqPerson, aqEducate, aqLinkMan, aqProperty, aqPhoto})
-        if (ds && ds->isEditing())
-            ds->cancel();
-}
-
-void TVavavaRorirInput::createQueries() {
-    Connection& conn = hub_.ADOConn();
-    auto make = [&](const char* name, const QString& sql, const QStringList& keys) {
-        auto* ds = new Dataset(conn, this);
-        ds->setObjectName(QLatin1String(name));
-        ds->setSql(sql);
-        ds->setKeyFields(keys);
-        common::ShowDatasetErrors(*ds, hub_.Dialogs());
-        return ds;
-    };
-    const QStringList id{QStringLiteral("ID")};
-    const QStringList empId{QStringLiteral("EMPID")};
-    aqPerson =
-        make("aqPerson", QStringLiteral("select * from jc_employee where empid=:empid"), empId);
-    aqEducate =
-        make("aqEducate", QStringLiteral("select * from JC_EDUCATE where empid = :empid"), id);
-    aqLinkMan = make("aqLinkMan",
-                     QStringLiteral("select * from JC_URGENCYLINKMAN where empid = :empid"), id);
-    aqProperty =
-        make("aqProperty", QStringLiteral("select * from JC_PROPERTY where empid = :empid"), empId);
-    aqPhoto =
-        make("aqPhoto", QStringLiteral("select * from JC_PERSONPHOTO where empid=:empid"), empId);
-    aqTableName =
-        make("aqTableName", QStringLiteral("select * from JC_EmployeeTables where isused = '1'"),
-             {QStringLiteral("TABLENAME")});
-
-    // Display lookups from the hub's reference queries.
-    auto lookup = [](Dataset* ds, const char* name, const char* key, Dataset* source,
-                     const char* sourceKey, const char* result) {
-        if (source)
-            ds->addLookupField(QLatin1String(name), QLatin1String(key), *source,
-                               QLatin1String(sourceKey), QLatin1String(result));
-    };
-    hub::TVavavaRoriDM& h = hub_;
-    for (Dataset* ref : {h.aqUnit, h.aqJobParameter, h.aq_DA_EDUCATELEVEL, h.aq_DA_DEGREELEVEL,
-                         h.aq_DA_SPECIAL, h.aq_DA_TITLE, h.aq_DA_TITLELEVEL, h.aq_DA_POSITION,
-                         h.aq_DA_POSITIONLEVEL, h.aq_DA_COUNTRY, h.aq_DA_FOREIGNLANGUAGE,
-                         h.aq_DA_RELATION, h.aqProvince, h.aqPersonState})
-        if (ref && !ref->isOpen())
-            ref->open();
-    Dataset* p = aqPerson;
-    lookup(p, "lookup_unitname", "ORGANIZATION", h.aqUnit, "UNITCODE", "UNITNAME");
-    lookup(p, "lookup_JobName", "JOBID", h.aqUnit, "UNITCODE", "UNITNAME");
-    lookup(p, "lookup_Orgname1", "ORGANIZATION1", h.aqUnit, "UNITCODE", "UNITNAME");
-    lookup(p, "lookup_Job1name", "JOB1ID", h.aqUnit, "UNITCODE", "UNITNAME");
-    lookup(p, "lookup_Orgname2", "ORGANIZATION2", h.aqUnit, "UNITCODE", "UNITNAME");
-    lookup(p, "lookup_Job2Name", "JOB2ID", h.aqUnit, "UNITCODE", "UNITNAME");
-    lookup(p, "lookup_jobcorrespondName", "JOBCORRESPONDID", h.aqJobParameter, "ID", "JOBNAME");
-    lookup(p, "lookup_Job1CorrespondName", "JOB1CORRESPONDID", h.aqJobParameter, "ID", "JOBNAME");
-    lookup(p, "lookup_Job2CorrespondName", "JOB2CORRESPONDID", h.aqJobParameter, "ID", "JOBNAME");
-    lookup(p, "lookup_Education", "EDUCATIONALLEVEL", h.aq_DA_EDUCATELEVEL, "IDCODE", "NAME");
-    lookup(p, "lookup_Degree", "DEGREE", h.aq_DA_DEGREELEVEL, "IDCODE", "NAME");
-    lookup(p, "lookup_Special", "SPECIAL", h.aq_DA_SPECIAL, "IDCODE", "NAME");
-    lookup(p, "lookup_Title", "TITLE", h.aq_DA_TITLE, "IDCODE", "NAME");
-    lookup(p, "lookup_TITLELEVEAL", "TITLELEVEAL", h.aq_DA_TITLELEVEL, "IDCODE", "NAME");
-    lookup(p, "lookup_position", "CADRETITLE", h.aq_DA_POSITION, "IDCODE", "NAME");
-    Dataset* e = aqEducate;
-    lookup(e, "lookup_EducationalLevel", "EDUCATIONALLEVEL", h.aq_DA_EDUCATELEVEL, "IDCODE",
-           "NAME");
-    lookup(e, "lookup_Degree", "DEGREE", h.aq_DA_DEGREELEVEL, "IDCODE", "NAME");
-    lookup(e, "lookup_DegreeCountry", "DEGREECOUNTRY", h.aq_DA_COUNTRY, "ENAME", "CNAME");
-    lookup(e, "lookup_ForeignLanguage", "FOREIGNLANGUAGE", h.aq_DA_FOREIGNLANGUAGE, "IDCODE",
-           "NAME");
-    lookup(e, "lookup_Speciality", "SPECIALITY", h.aq_DA_SPECIAL, "IDCODE", "NAME");
-    lookup(aqLinkMan, "lookup_relation", "RELATION", h.aq_DA_RELATION, "IDCODE", "NAME");
+    ownRecord_ = new PersonRecord(hub_.ADOConn(), hub_.AppManager(),
+                                  EmployeeLookupSources::fromHub(hub_), this);
+    // Rows added for a new person belong to the key "增加(&A)" has taken for it.
+    ownRecord_->setSatelliteEmpId(
+        [this] { return currentEmpId_ != -1 ? QVariant(currentEmpId_) : personEmpId(); });
+    Dataset* person = ownRecord_->person;
 
     // The store checks of this window are collected around the shared person-row rules:
     // the name is remembered before them, the message is put together after them and
     // shown once the tree knows about the stored person.
-    connect(aqPerson, &Dataset::beforePost, this, &TVavavaRorirInput::onPersonBeforePost);
+    connect(person, &Dataset::beforePost, this, &TVavavaRorirInput::onPersonBeforePost);
     EmployeeRowRules::Options options;
     options.storeMessage = false;
     options.fill.unknownGenderIsEmpty = true;
@@ -161,95 +98,70 @@ void TVavavaRorirInput::createQueries() {
     options.notifyDeleted = false;
     // "增加(&A)" has taken the new person's key already.
     options.newRowKey = [this] { return currentEmpId_; };
-    rules_ = new EmployeeRowRules(hub_.employeeRules(), *aqPerson, options, this);
-    connect(aqPerson, &Dataset::beforePost, this, &TVavavaRorirInput::onPersonChecks);
+    rules_ = new EmployeeRowRules(hub_.employeeRules(), *person, options, this);
+    connect(person, &Dataset::beforePost, this, &TVavavaRorirInput::onPersonChecks);
     connect(rules_, &EmployeeRowRules::stored, this, &TVavavaRorirInput::onPersonStored);
     connect(rules_, &EmployeeRowRules::deleted, this, &TVavavaRorirInput::CurrentEmployeeDeleted);
-    connect(aqPerson, &Dataset::fieldChanged, this, &TVavavaRorirInput::onPersonFieldChanged);
 
-    for (Dataset* ds : {aqEducate, aqLinkMan, aqProperty, aqPhoto}) {
-        connect(ds, &Dataset::afterInsert, this, [this, ds] { onSatelliteInserted(ds); });
-        connect(ds, &Dataset::afterPost, this, [this, ds] { onSatellitePosted(ds); });
-    }
-    for (Dataset* ds : {aqPerson, aqEducate, aqLinkMan, aqProperty, aqPhoto}) {
-        connect(ds, &Dataset::stateChanged, this, &TVavavaRorirInput::updateCommands);
-        connect(ds, &Dataset::afterScroll, this, &TVavavaRorirInput::updateCommands);
-    }
-    connect(aqPerson, &Dataset::afterOpen, this, &TVavavaRorirInput::updateCommands);
-    for (auto signal :
-         {&Dataset::afterOpen, &Dataset::afterScroll, &Dataset::afterInsert, &Dataset::afterCancel})
-        connect(aqPerson, signal, this, &TVavavaRorirInput::showJobParaRange);
-}
-
-void TVavavaRorirInput::buildWindow() {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(2, 2, 2, 2);
-    outer->setSpacing(2);
-
-    auto* bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("CommandBar"));
-    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    setUpParts(*ownRecord_);
+    createOwnActions();
     for (QAction* a : {actAdd, actDelete, actSave, actCancel})
-        bar->addAction(a);
-    bar->addSeparator();
+        bar_->addAction(a);
+    bar_->addSeparator();
     for (QAction* a : {actToProbation, actToRegular, actTryDays})
-        bar->addAction(a);
-    bar->addSeparator();
+        bar_->addAction(a);
+    bar_->addSeparator();
     for (QAction* a : {actChangeLog, actDeleteLog})
-        bar->addAction(a);
-    bar->addSeparator();
-    bar->addAction(actClose);
-    outer->addWidget(bar);
+        bar_->addAction(a);
+    bar_->addSeparator();
+    bar_->addAction(actClose);
 
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->setObjectName(QStringLiteral("PersonSplitter"));
-    splitter->addWidget(buildTreePane());
-    auto* right = new QWidget(splitter);
-    auto* rightLayout = new QVBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    headerPane_ = new QGroupBox(right);
-    buildHeader(headerPane_);
-    rightLayout->addWidget(headerPane_);
-    tabs_ = new QTabWidget(right);
-    tabs_->setObjectName(QStringLiteral("Sections"));
-    rightLayout->addWidget(tabs_, 1);
-    buildSections();
-    splitter->addWidget(right);
-    splitter->setStretchFactor(0, 0);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({260, 900});
-    outer->addWidget(splitter, 1);
-
-    tryDaysPanel_ = new ProbationDaysPanel(*aqPerson, this);
-    tryDaysPanel_->hide();
-    connect(tryDaysPanel_, &ProbationDaysPanel::confirmed, this, [this] {
-        if (tryDaysWindow_)
-            tryDaysWindow_->close();
-    });
-    resize(1180, 760);
+    stateFilter_ = new QToolButton;
+    stateFilter_->setText(kAllPersons);
+    stateFilter_->setToolTip(QStringLiteral("按人员状态过滤"));
+    stateFilter_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    stateFilter_->setArrowType(Qt::NoArrow);
+    stateFilter_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    stateFilter_->setPopupMode(QToolButton::InstantPopup);
+    treePane_->topArea()->addWidget(stateFilter_);
+    auto* refresh = new QPushButton(actRefreshTree->text());
+    refresh->setToolTip(actRefreshTree->toolTip());
+    refresh->setAutoDefault(false);
+    refresh->setEnabled(false);
+    connect(refresh, &QPushButton::clicked, actRefreshTree, &QAction::trigger);
+    connect(actRefreshTree, &QAction::changed, refresh,
+            [this, refresh] { refresh->setEnabled(actRefreshTree->isEnabled()); });
+    treePane_->buttonRow()->addWidget(refresh);
+    connect(treePane_, &PersonTreePane::pendingChanged, this,
+            [this] { actRefreshTree->setEnabled(treePane_->hasPending()); });
 }
 
-void TVavavaRorirInput::FormCreate() {
-    host::SHOWINFOR(QStringLiteral("正在打开人员基本信息，请稍候……"));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore {
-        ~Restore() {
-            QApplication::restoreOverrideCursor();
-            host::ENDSHOWINFOR();
-        }
-    } restore;
+TVavavaRorirInput::~TVavavaRorirInput() = default;
 
-    tabs_->setCurrentIndex(0);
-    closing_ = false;
-    guarded([this] {
-        PrepareData();
-        ApplyRights();
-        CreatePersonTree(QString());
-        buildStateFilter();
-        hub_.SetDBImageRetrieve(this);
+void TVavavaRorirInput::createOwnActions() {
+    actChangeLog = new QAction(QStringLiteral("修改日志"), this);
+    actChangeLog->setToolTip(
+        QStringLiteral("当前人员所有修改历史记录，并可指定某次修改恢复为当前信息"));
+    connect(actChangeLog, &QAction::triggered, this,
+            [this] { guarded([this] { showChangeLog(hub::kChangeModified); }); });
+    actDeleteLog = new QAction(QStringLiteral("删除日志"), this);
+    actDeleteLog->setToolTip(
+        QStringLiteral("所有由本人所删除的人员历史记录，可指定恢复某个删除记录"));
+    connect(actDeleteLog, &QAction::triggered, this,
+            [this] { guarded([this] { showChangeLog(hub::kChangeDeleted); }); });
+    actRefreshTree = new QAction(QStringLiteral("刷新树(&R)"), this);
+    actRefreshTree->setToolTip(QStringLiteral("刷新人员列表树"));
+    actRefreshTree->setEnabled(false);
+    connect(actRefreshTree, &QAction::triggered, this, [this] {
+        guarded([this] {
+            treePane_->clearPending();
+            RefreshPersonTree(true);
+        });
     });
-    if (host::Registry::value(QString(), kJobParaSetting, false).toBool())
-        ToggleJobParaLock();
+}
+
+void TVavavaRorirInput::formCreated() {
+    buildStateFilter();
     if (hub_.IsOrgVariant()) {
         const struct {
             const char* from;
@@ -258,83 +170,39 @@ void TVavavaRorirInput::FormCreate() {
                        {"户口地址", "户口本地址"},
                        {"是否作为后备人才", "是否后备干部"}};
         for (const auto& r : relabel)
-            if (QLabel* l = labels_.value(QString::fromUtf8(r.from)))
+            if (QLabel* l = labelOf(QString::fromUtf8(r.from)))
                 l->setText(QString::fromUtf8(r.to));
         if (auto* ability = qobject_cast<QCheckBox*>(editorOf(QStringLiteral("ISABILITY"))))
             ability->setText(QStringLiteral("是否后备干部"));
     }
     if (actAdd->isEnabled())
         actAdd->trigger();
-    TPersonMDIChildTemplate::FormCreate();
 }
 
-void TVavavaRorirInput::PrepareData() {
-    currentEmpId_ = -1;
-    units_ = hub_.OperatorUnitList(kRightsKey);
-    const std::unique_ptr<host::TPopedom> rights = host::PopedomClass(hub_.ADOConn(), operatorId_);
-    canChangeState_ = false;
-    for (const char* key : {"MMVAVAVARORIRACTPERSONSTATE", "MMVAVAVARORIRACTBATCHTRYTONORMAL",
-                            "MMVAVAVARORIRACTREVERTSTATE"})
-        canChangeState_ = canChangeState_ || rights->FuncHaveRight(QLatin1String(key), QString());
-    readOnly_ = !rights->FuncHaveRight(kRightsKey, QStringLiteral("Write"));
+// --- Sections ----------------------------------------------------------------------------------
 
-    infoGrid_->SetSQL(
-        QStringLiteral("Select jc_employee.* from jc_employee where EmpID=%1").arg(0));
-    infoGrid_->SetActive(true);
-    reopen(aqLinkMan, 0);
-    reopen(aqEducate, 0);
-    aqTableName->open();
+host::TFormatGridEdit* TVavavaRorirInput::userTableGrid() const {
+    return sections_->userTables()->grid();
 }
 
-void TVavavaRorirInput::ApplyRights() {
-    if (!readOnly_)
-        return;
-    auto readOnlyAll = [](QWidget* container) {
-        for (QLineEdit* e : container->findChildren<QLineEdit*>())
-            e->setReadOnly(true);
-        for (QPlainTextEdit* e : container->findChildren<QPlainTextEdit*>())
-            e->setReadOnly(true);
-        for (QAbstractSpinBox* e : container->findChildren<QAbstractSpinBox*>())
-            e->setReadOnly(true);
-        for (QComboBox* e : container->findChildren<QComboBox*>())
-            e->setEnabled(false);
-        for (QAbstractButton* b : container->findChildren<QAbstractButton*>())
-            if (b->property("vvEditsData").toBool())
-                b->setEnabled(false);
-        for (QAbstractItemView* v : container->findChildren<QAbstractItemView*>())
-            v->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    };
-    readOnlyAll(headerPane_);
-    for (QWidget* page : std::as_const(sectionPages_))
-        readOnlyAll(page);
-    readOnlyAll(tryDaysPanel_);
-    infoGrid_->SetReadOnly(true);
-    userGrid_->SetReadOnly(true);
-    for (QAction* a : {actAddEducate, actDelEducate, actAddLinkMan, actDelLinkMan, actAddUserRow,
-                       actDelUserRow, actUpdateEducate})
-        a->setVisible(false);
-    updateCommands();
+host::TFormatGridEdit* TVavavaRorirInput::infoGrid() const {
+    return sections_->infoGrid();
 }
 
-void TVavavaRorirInput::reopen(Dataset* ds, const QVariant& empId) {
-    ds->close();
-    ds->setParam(QStringLiteral("empid"), empId);
-    ds->open();
+QListView* TVavavaRorirInput::userTableList() const {
+    return sections_->userTables()->list();
 }
 
-QVariant TVavavaRorirInput::personEmpId() const {
-    if (!personHasRow())
-        return {};
-    return aqPerson->field(QStringLiteral("EMPID")).value();
+void TVavavaRorirInput::ShowUserTable(int row) {
+    sections_->userTables()->ShowUserTable(row);
 }
 
-bool TVavavaRorirInput::personHasRow() const {
-    return aqPerson->isOpen() && aqPerson->recNo() >= 0;
-}
+// --- Person ------------------------------------------------------------------------------------
 
 bool TVavavaRorirInput::hasUnsavedWork() const {
-    if (!actSave->isEnabled() || !personHasRow())
+    if (!PersonWindowBase::hasUnsavedWork())
         return false;
+    // A new person nobody has named yet (with the photo and property rows waiting for it).
     return !(aqPerson->state() == DatasetState::Insert &&
              aqPerson->field(QStringLiteral("NAME")).isNull());
 }
@@ -353,120 +221,259 @@ bool TVavavaRorirInput::PersonChanged(int empId) {
     identityFill_ = {};
     currentEmpId_ = empId;
     if (empId != -1) {
-        infoGrid_->SetSQL(
+        infoGrid()->SetSQL(
             QStringLiteral("Select jc_employee.* from jc_employee where EmpID=%1").arg(empId));
-        infoGrid_->SetActive(true);
-        reopen(aqPerson, empId);
-        storeUserRow();
+        infoGrid()->SetActive(true);
+        record_->reopen(aqPerson, empId);
+        sections_->userTables()->storeRow();
         for (Dataset* ds : {aqLinkMan, aqProperty, aqPhoto, aqEducate})
             ds->close();
         for (Dataset* ds : {aqEducate, aqLinkMan, aqProperty, aqPhoto})
-            reopen(ds, empId);
+            record_->reopen(ds, empId);
         if (aqPerson->isEmpty()) {
             aqPerson->append();
             aqPerson->field(QStringLiteral("EMPID")).setValue(empId);
-            appendPhotoRow();
-            appendPropertyRow(true);
+            aqPhoto->append();
+            record_->appendPropertyRow(empId, true, true);
         }
         ShowUserTable(-1);
         showAge();
     }
     showStateName();
-    selectCurrentInTree();
+    treePane_->setCurrentPerson(currentEmpId_);
     updateCommands();
     return true;
 }
 
-void TVavavaRorirInput::appendPhotoRow() {
-    aqPhoto->append();
+void TVavavaRorirInput::actAddExecute() {
+    PersonChanged(hub_.AppManager().GetNextID(QStringLiteral("jc_employee")));
 }
 
-void TVavavaRorirInput::appendPropertyRow(bool /*newPerson*/) {
-    aqProperty->append();
-}
-
-void TVavavaRorirInput::showAge() {
-    const Field birthday = personHasRow() ? aqPerson->field(QStringLiteral("BIRTHDAY")) : Field();
-    const QDate born = birthday.isValid() && birthday.asSerial() != 0 ? birthday.asDate() : QDate();
-    age_->setText(QString::number(ageOf(born)));
-}
-
-int TVavavaRorirInput::ageOf(const QDate& birthday) const {
-    if (!birthday.isValid())
-        return 0;
-    const QDate today = host::GetSysDatetime(hub_.ADOConn()).date();
-    const QDate from = std::min(today, birthday);
-    const QDate to = std::max(today, birthday);
-    int years = to.year() - from.year();
-    if (to.month() < from.month() || (to.month() == from.month() && to.day() < from.day()))
-        --years;
-    return years;
-}
-
-QString TVavavaRorirInput::GetStateDes(const QVariant& state) const {
-    if (state.isNull() || !hub_.aqPersonState)
-        return {};
-    return hub_.aqPersonState
-        ->lookup(QStringLiteral("STATEVALUE"), state.toInt(), QStringLiteral("PERSONSTATE"))
-        .toString();
-}
-
-void TVavavaRorirInput::showStateName() {
-    const QVariant state =
-        personHasRow() ? aqPerson->field(QStringLiteral("STATE")).value() : QVariant();
-    stateName_->setText(GetStateDes(state));
-}
-
-void TVavavaRorirInput::updateCommands() {
-    if (!actSave)
+void TVavavaRorirInput::actDeleteExecute() {
+    if (readOnly_ || !personHasRow())
         return;
-    const bool editing = aqPerson->isEditing() || aqPhoto->isEditing() || aqEducate->isEditing() ||
-                         aqLinkMan->isEditing() || aqProperty->isEditing() ||
-                         (userGrid_ && userGrid_->Active() && userGrid_->GetaqPreview() &&
-                          userGrid_->GetaqPreview()->isEditing());
-    actSave->setEnabled(editing && !closing_ && !readOnly_);
-    actCancel->setEnabled(aqPerson->isEditing() && !closing_);
-    actAdd->setEnabled(!readOnly_ && !closing_);
-    actDelete->setEnabled(!readOnly_ && !closing_ && personHasRow());
+    const int empId = currentEmpId_;
+    if (aqPerson->state() == DatasetState::Insert) {
+        // Never stored: nothing to log, but rows stored for it meanwhile go with it.
+        if (!hub_.Dialogs().yesNo(kDeletePersonText, kDeletePersonTitle))
+            return;
+        // Rows waiting to be stored go only once the operator has said yes.
+        record_->cancelSatellites();
+        aqPerson->cancel();
+        if (empId != -1)
+            hub_.employeeRules().DeleteSatellites(empId, true);
+    } else if (aqPerson->remove()) {
+        record_->cancelSatellites();
+    } else {
+        return;  // the operator said no
+    }
+    actAdd->trigger();
+}
 
-    const bool hasRow = personHasRow();
-    const Field state = hasRow ? aqPerson->field(QStringLiteral("STATE")) : Field();
-    const int code = state.isValid() && !state.isNull() ? state.asInt() : -1;
-    const bool stateCommands = canChangeState_ && hasRow && !closing_ && !readOnly_;
-    actToProbation->setEnabled(stateCommands && (code == 0 || code == 2));
-    actToRegular->setEnabled(stateCommands && (code == 0 || code == 1));
-    actTryDays->setEnabled(aqPerson->isOpen() && hasRow &&
-                           !aqPerson->field(QStringLiteral("EMPID")).isNull());
-    actUpdateEducate->setEnabled(aqEducate->isOpen() && !aqEducate->isEmpty());
-    actDelEducate->setEnabled(aqEducate->isOpen() && aqEducate->recNo() >= 0);
-    actDelLinkMan->setEnabled(aqLinkMan->isOpen() && aqLinkMan->recNo() >= 0);
-    if (tryDaysPanel_)
-        tryDaysPanel_->updateEditable();
-    if (tryDaysPanel_ && readOnly_) {
-        tryDaysPanel_->tryDaysEditor()->setReadOnly(true);
-        tryDaysPanel_->stateDateEditor()->setReadOnly(true);
+void TVavavaRorirInput::actCancelExecute() {
+    if (!aqPerson->isEditing())
+        return;
+    const bool inserting = aqPerson->state() == DatasetState::Insert;
+    aqPerson->cancel();
+    if (inserting && currentEmpId_ != -1) {
+        // The same new person, empty again.
+        aqPerson->append();
+        aqPerson->field(QStringLiteral("EMPID")).setValue(currentEmpId_);
+    }
+    showAge();
+    showStateName();
+}
+
+bool TVavavaRorirInput::directStateAllowed(int target, int code) const {
+    // Probation from new or regular, regular from new or probation.
+    return target == 1 ? (code == 0 || code == 2) : (code == 0 || code == 1);
+}
+
+// --- Store checks --------------------------------------------------------------------------------
+
+QString TVavavaRorirInput::VarifyIdentify(const QString& typeName, const QString& number,
+                                          const QDate& birthday) {
+    try {
+        return common::VarifyIdentify(typeName, number, birthday);
+    } catch (const DatasetError&) {
+        // Date characters that are not digits: the number is wrong, the store goes on.
+        return kBadIdentityText;
     }
 }
 
-void TVavavaRorirInput::closeEvent(QCloseEvent* event) {
-    if (hasUnsavedWork()) {
-        if (!hub_.Dialogs().yesNo(kQuitUnsavedText, QStringLiteral("保存提示"))) {
-            host::Registry::setValue(QString(), kJobParaSetting, !jobParaLocked_);
-            event->ignore();
-            return;
-        }
+void TVavavaRorirInput::onPersonBeforePost(Veto& veto) {
+    if (veto.aborted())
+        return;
+    nameWasBlank_ = isBlank(aqPerson->field(QStringLiteral("NAME")));
+    storeMessage_.clear();
+}
+
+void TVavavaRorirInput::onPersonChecks(Veto& veto) {
+    if (veto.aborted())
+        return;
+    // The shared rules have filled state, gender and birthday by now (a blank name got a
+    // placeholder there; this window stores it empty and says so).
+    QString text;
+    const Field name = aqPerson->field(QStringLiteral("NAME"));
+    if (nameWasBlank_) {
+        text += kNoNameText;
+        name.setValue(QStringLiteral(""));
     }
-    closing_ = true;
-    host::Registry::setValue(QString(), kJobParaSetting, !jobParaLocked_);
-    for (Dataset* ds : {aqPerson, aqEducate, aqLinkMan, aqProperty, aqPhoto})
-        if (ds->isEditing())
-            ds->cancel();
-    if (userGrid_ && userGrid_->GetaqPreview() && userGrid_->GetaqPreview()->isEditing())
-        userGrid_->GetaqPreview()->cancel();
-    if (tryDaysWindow_)
-        tryDaysWindow_->close();
-    updateCommands();
-    TPersonMDIChildTemplate::closeEvent(event);
+    const Field birthday = aqPerson->field(QStringLiteral("BIRTHDAY"));
+    const QDate today = QDate::currentDate();
+    if (birthday.isNull() || birthday.asSerial() == 0 || birthday.asDate() == today) {
+        text += kNoBirthdayText;
+        birthday.setValue(today.startOfDay());
+    }
+    const Field type = aqPerson->field(QStringLiteral("IDENTIFYTYPE"));
+    const Field number = aqPerson->field(QStringLiteral("IDENTIFYNUM"));
+    if (!type.isNull() && !isBlank(number)) {
+        const QVariant typeName =
+            hub_.DictionaryItems(QStringLiteral("CG"))
+                .lookup(QStringLiteral("ID"), type.asInt(), QStringLiteral("NAME"));
+        if (!typeName.isNull())
+            text +=
+                VarifyIdentify(typeName.toString(), number.asString().trimmed(), birthday.asDate());
+    }
+    storeMessage_ = text;
+}
+
+void TVavavaRorirInput::onPersonStored(bool inserted, int /*empId*/) {
+    if (inserted)
+        NewEmployeeAdded();
+    else
+        CurrentEmployeeChanged();
+    if (infoGrid()->Active()) {
+        infoGrid()->SetActive(false);
+        infoGrid()->SetActive(true);
+    }
+    showStateName();
+    showAge();
+    const QString text = storeMessage_;
+    storeMessage_.clear();
+    if (!text.isEmpty())
+        hub_.Dialogs().message(text);
+}
+
+void TVavavaRorirInput::onPersonFieldChanged(const QString& name) {
+    if (name == QLatin1String("IDENTIFYNUM") || name == QLatin1String("IDENTIFYTYPE")) {
+        // Gender and birthday follow the number as soon as it is a whole one.
+        FillOptions fill;
+        fill.unknownGenderIsEmpty = true;
+        hub_.employeeRules().FillFromIdentityNumber(*aqPerson, fill, identityFill_);
+        return;
+    }
+    PersonWindowBase::onPersonFieldChanged(name);
+}
+
+// --- Tree and state filter ---------------------------------------------------------------------
+
+void TVavavaRorirInput::CreatePersonTree(const QString& states) {
+    QList<int> codes;
+    for (const QString& s : states.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int code = s.trimmed().toInt(&ok);
+        if (ok)
+            codes << code;
+    }
+    // The operator's units as they are now: a grant changed since the window opened counts.
+    units_ = hub_.OperatorUnitList(kRightsKey);
+    sections_->setOperator(operatorId_, units_);
+    buildTree(treeQuery().sql(operatorId_, hub_.GetUnitListByRight(units_), codes));
+}
+
+void TVavavaRorirInput::buildStateFilter() {
+    statePopup_ = new QFrame(this, Qt::Popup);
+    statePopup_->setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QVBoxLayout(statePopup_);
+    layout->setContentsMargins(6, 6, 6, 6);
+    auto* boxes = new QWidget;
+    auto* boxLayout = new QVBoxLayout(boxes);
+    boxLayout->setContentsMargins(0, 0, 0, 0);
+    QSqlQuery q = hub_.ADOConn().select(
+        QStringLiteral("Select StateValue,Personstate from jc_personstate order by StateValue"));
+    while (q.next()) {
+        auto* box = new QCheckBox(q.value(1).toString());
+        box->setProperty("stateValue", q.value(0).toInt());
+        boxLayout->addWidget(box);
+        stateBoxes_ << box;
+        connect(box, &QCheckBox::toggled, this, [this](bool on) {
+            if (on)
+                allPersons_->setChecked(false);
+        });
+    }
+    auto* area = new QScrollArea;
+    area->setWidget(boxes);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    layout->addWidget(area, 1);
+    allPersons_ = new QCheckBox(kAllPersons);
+    allPersons_->setChecked(true);
+    layout->addWidget(allPersons_);
+    auto* none = new QPushButton(QStringLiteral("全不选"));
+    connect(none, &QPushButton::clicked, this, [this] {
+        for (QCheckBox* box : std::as_const(stateBoxes_))
+            box->setChecked(false);
+    });
+    layout->addWidget(none);
+    statePopup_->setFixedHeight(std::min(250, statePopup_->sizeHint().height()));
+    statePopup_->installEventFilter(this);
+    connect(stateFilter_, &QToolButton::clicked, this, [this] {
+        statePopup_->setFixedWidth(std::max(stateFilter_->width(), 160));
+        statePopup_->move(stateFilter_->mapToGlobal(QPoint(0, stateFilter_->height())));
+        statePopup_->show();
+    });
+    filterText_ = shownFilterText_ = kAllPersons;
+}
+
+bool TVavavaRorirInput::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == statePopup_ && event->type() == QEvent::Hide)
+        guarded([this] { RefreshPersonTree(false); });
+    return PersonWindowBase::eventFilter(watched, event);
+}
+
+void TVavavaRorirInput::RefreshPersonTree(bool force) {
+    QStringList captions;
+    QStringList values;
+    if (allPersons_ && allPersons_->isChecked()) {
+        captions << kAllPersons;
+    } else {
+        for (QCheckBox* box : std::as_const(stateBoxes_))
+            if (box->isChecked()) {
+                captions << box->text();
+                values << QString::number(box->property("stateValue").toInt());
+            }
+    }
+    filterText_ = captions.join(QLatin1Char(','));
+    stateFilter_->setText(filterText_.isEmpty() ? QStringLiteral("（未选择状态）") : filterText_);
+    if (force || filterText_ != shownFilterText_) {
+        CreatePersonTree(values.join(QLatin1Char(',')));
+        shownFilterText_ = filterText_;
+    }
+}
+
+// --- Change log --------------------------------------------------------------------------------
+
+void TVavavaRorirInput::showChangeLog(int action) {
+    hub::TPersonRecordRestore restore(hub_.changeLog(), this);
+    restore.SetToDataSet(aqPerson);
+    restore.SetAction(action);
+    if (restore.PrepareData() <= 0) {
+        hub_.Dialogs().message(action == hub::kChangeModified ? kNoModifyLogText
+                                                              : kNoDeleteLogText);
+        return;
+    }
+    restore.exec();
+    // A restored deletion is a person of its own: show it with its satellites.
+    const QVariant shown = personEmpId();
+    if (!shown.isNull() && shown.toInt() != currentEmpId_) {
+        // The new person the restore replaced leaves its waiting rows behind.
+        record_->cancelSatellites();
+        currentEmpId_ = -1;
+        PersonChanged(shown.toInt());
+    }
+    if (action == hub::kChangeDeleted && restore.GetChangeCount() > 0)
+        RefreshPersonTree(true);
 }
 
 }  // namespace vv::employee

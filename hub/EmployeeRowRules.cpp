@@ -3,6 +3,7 @@
 #include "dataset/Dataset.h"
 #include "host/AppManager.h"
 #include "host/Dialogs.h"
+#include "host/InfoKinds.h"
 #include "hub/ChangeLog.h"
 
 namespace vv::employee {
@@ -80,7 +81,8 @@ void EmployeeRowRules::onAfterPost() {
     }
     dropPendingCategory();
     const int empId = currentEmpId();
-    rules_.appManager().SendZomarConvertMsg(true, 0, empId, -1);
+    rules_.appManager().SendZomarConvertMsg(true, host::InfoKind::Employee, empId,
+                                            host::kEmployeeRowRecord);
     emit stored(inserting_, empId);
 }
 
@@ -102,7 +104,8 @@ void EmployeeRowRules::onAfterDelete() {
     if (empId != -1) {
         rules_.DeleteSatellites(empId, options_.deleteArchive);
         if (options_.notifyDeleted)
-            rules_.appManager().SendZomarConvertMsg(false, 0, empId, -1);
+            rules_.appManager().SendZomarConvertMsg(false, host::InfoKind::Employee, empId,
+                                                    host::kEmployeeRowRecord);
     }
     emit deleted(empId);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hub/PersonRecord.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -9,10 +11,6 @@ namespace vv {
 class Dataset;
 class Veto;
 }  // namespace vv
-
-namespace vv::host {
-class IDataServices;
-}
 
 namespace vv::common {
 class EmployeeRules;
@@ -39,38 +37,23 @@ public:
     virtual std::optional<QString> shownIdentityType() const = 0;
 };
 
-// The reference rows the data module's display lookups read. Any of them may be missing;
-// its lookups are then left out.
-struct EmployeeLookupSources {
-    const Dataset* unit = nullptr;             // jc_unit: UNITCODE -> UNITNAME
-    const Dataset* jobParameter = nullptr;     // post categories: ID -> JOBNAME
-    const Dataset* educateLevel = nullptr;     // DA_EDUCATELEVEL: IDCODE -> NAME
-    const Dataset* degreeLevel = nullptr;      // DA_DEGREELEVEL
-    const Dataset* special = nullptr;          // DA_SPECIAL
-    const Dataset* title = nullptr;            // DA_TITLE
-    const Dataset* titleLevel = nullptr;       // DA_TITLELEVEL
-    const Dataset* position = nullptr;         // DA_POSITION
-    const Dataset* foreignLanguage = nullptr;  // DA_FOREIGNLANGUAGE
-    const Dataset* country = nullptr;          // DA_COUNTRY: ENAME -> CNAME
-    const Dataset* relation = nullptr;         // DA_RELATION
-
-    // The dictionary tables as the host shares them; unit and jobParameter stay empty (they
-    // are the hub's own queries).
-    static EmployeeLookupSources fromHost(host::IDataServices& data);
-};
-
-// The employee data module: one person's row of jc_employee with the person's education,
-// contact, attribute and photo rows, for the window that creates it (its owner). The
-// person-row rules (EmployeeRowRules) run on aqPersonBase; the satellite rows get their keys,
-// follow the person and notify the host.
+// The employee data module: one person's record (PersonRecord: the row of jc_employee with
+// the person's education, contact, attribute and photo rows) for the window that creates it
+// (its owner). The person-row rules (EmployeeRowRules) run on aqPersonBase; the satellite
+// rows follow the person as the employee record says.
 class TEmployeeDM : public QObject {
     Q_OBJECT
+    // Built first: the dataset members below are its datasets.
+    PersonRecord* const record_;
+
 public:
     // window: the employee window when it owns the module, else nullptr (the window
     // notifications and the identity-number check are then left out).
     TEmployeeDM(EmployeeRules& rules, const EmployeeLookupSources& lookups, IEmployeeWindow* window,
                 QObject* owner = nullptr);
     ~TEmployeeDM() override;
+
+    PersonRecord& record() const { return *record_; }
 
     Dataset* const aqPersonBase;
     Dataset* const aqEducate;
@@ -85,25 +68,13 @@ public:
     void PersonChanged(int empId);
 
 private:
-    void addLookups(const EmployeeLookupSources& lookups);
     void onPersonInserted();
     void onPersonScrolled();
     void onPersonFieldChanged(const QString& name);
-    void onSatelliteInserted(Dataset* satellite);
-    void onSatellitePosted(Dataset* satellite);
-    void onSatelliteDeleting(Dataset* satellite, Veto& veto);
-    void onSatelliteDeleted(Dataset* satellite);
     void updateSaveEnabled();
-    void reopen(Dataset* ds, const QVariant& empId);
-    void appendPropertyRow(const QVariant& empId, const QString& inInstitute);
-    QVariant personEmpId() const;
 
-    EmployeeRules& rules_;
     IEmployeeWindow* window_;
     EmployeeRowRules* personRules_;
-    // The satellite row being deleted, remembered for the notification (-1 = none).
-    int deletingEmpId_ = -1;
-    int deletingId_ = -1;
 };
 
 }  // namespace vv::employee

@@ -1,24 +1,25 @@
-// The nine sections of the person window.
+// The sections of the person windows and what holds them together.
 
-#include "employee/Vavavaroririnputfrm.h"
-#include "employee/VavavaroririnputfrmForm.h"
+#include "employee/PersonSections.h"
 
+#include "common/ErrorDisplay.h"
 #include "dataset/Dataset.h"
 #include "dataset/DatasetModel.h"
 #include "dataset/DateEdit.h"
 #include "dataset/FieldBinding.h"
 #include "db/Connection.h"
 #include "db/Identifiers.h"
-#include "host/AppManager.h"
-#include "host/Common.h"
+#include "employee/UserTableSection.h"
+#include "host/Dialogs.h"
 #include "host/FormatGridEdit.h"
-#include "host/MainApp.h"
+#include "hub/PersonRecord.h"
 #include "hub/Persondatamodule.h"
-#include "schema/RowKey.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -26,12 +27,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
-#include <QSplitter>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
@@ -101,29 +100,121 @@ QTableView* rowGrid(Dataset& ds, const QStringList& fields, const QStringList& c
 
 }  // namespace
 
-void TVavavaRorirInput::buildSections() {
-    struct Page {
-        QString caption;
-        QWidget* (TVavavaRorirInput::*build)();
-    } pages[] = {
-        {QStringLiteral("基本信息(&1)"), &TVavavaRorirInput::buildBasicSection},
-        {QStringLiteral("学历信息(&2)"), &TVavavaRorirInput::buildEducationSection},
-        {QStringLiteral("工作信息(&3)"), &TVavavaRorirInput::buildWorkSection},
-        {QStringLiteral("调动/履历信息(&4)"), &TVavavaRorirInput::buildCareerSection},
-        {QStringLiteral("其他信息(&5)"), &TVavavaRorirInput::buildOtherSection},
-        {QStringLiteral("联系人(&6)"), &TVavavaRorirInput::buildLinkManSection},
-        {QStringLiteral("自建信息(&7)"), &TVavavaRorirInput::buildUserTableSection},
-        {QStringLiteral("存档图片(&8)"), &TVavavaRorirInput::buildPictureSection},
-        {QStringLiteral("信息列表(&9)"), &TVavavaRorirInput::buildInfoListSection},
-    };
-    for (const Page& p : pages) {
-        QWidget* page = (this->*p.build)();
-        sectionPages_ << page;
+PersonSections::PersonSections(hub::TVavavaRoriDM& hub, PersonRecord& record, const Setup& setup,
+                               QWidget* parent)
+    : QWidget(parent),
+      hub_(hub),
+      record_(record),
+      aqPerson(record.person),
+      aqEducate(record.educate),
+      aqLinkMan(record.linkMan),
+      aqProperty(record.property),
+      aqPhoto(record.photo),
+      setup_(setup) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* header = new QGroupBox(this);
+    header->setObjectName(QStringLiteral("PersonHeader"));
+    header_ = header;
+    buildHeader(header_);
+    layout->addWidget(header_);
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("Sections"));
+    layout->addWidget(tabs_, 1);
+    for (const Page& p : setup_.pages) {
+        QWidget* page = build(p.section);
+        shown_ << p.section;
+        pages_ << page;
         tabs_->addTab(page, p.caption);
     }
 }
 
-QWidget* TVavavaRorirInput::buildBasicSection() {
+void PersonSections::guarded(const std::function<void()>& f) {
+    common::RunShowingErrors(hub_.Dialogs(), f);
+}
+
+bool PersonSections::personHasRow() const {
+    return record_.personHasRow();
+}
+
+void PersonSections::setOperator(int operatorId, const QStringList& units) {
+    operatorId_ = operatorId;
+    units_ = units;
+}
+
+int PersonSections::indexOf(Section section) const {
+    return shown_.indexOf(section);
+}
+
+QWidget* PersonSections::build(Section section) {
+    switch (section) {
+        case Section::Basic:
+            return buildBasicSection();
+        case Section::Education:
+            return buildEducationSection();
+        case Section::Work:
+            return buildWorkSection();
+        case Section::Career:
+            return buildCareerSection();
+        case Section::Other:
+            return buildOtherSection();
+        case Section::LinkMan:
+            return buildLinkManSection();
+        case Section::UserTables:
+            userTables_ = new UserTableSection(
+                hub_, *record_.tableNames, [this] { return record_.personEmpId(); },
+                setup_.commands.addUserRow, setup_.commands.delUserRow,
+                setup_.userTableRegistryPrefix);
+            return userTables_;
+        case Section::Pictures:
+            return buildPictureSection();
+        case Section::InfoList:
+            return buildInfoListSection();
+    }
+    return new QWidget;
+}
+
+void PersonSections::setReadOnly(bool readOnly) {
+    readOnly_ = readOnly;
+    if (!readOnly)
+        return;
+    auto readOnlyAll = [](QWidget* container) {
+        for (QLineEdit* e : container->findChildren<QLineEdit*>())
+            e->setReadOnly(true);
+        for (QPlainTextEdit* e : container->findChildren<QPlainTextEdit*>())
+            e->setReadOnly(true);
+        for (QAbstractSpinBox* e : container->findChildren<QAbstractSpinBox*>())
+            e->setReadOnly(true);
+        for (QComboBox* e : container->findChildren<QComboBox*>())
+            e->setEnabled(false);
+        for (QAbstractButton* b : container->findChildren<QAbstractButton*>())
+            if (b->property("vvEditsData").toBool())
+                b->setEnabled(false);
+        for (QAbstractItemView* v : container->findChildren<QAbstractItemView*>())
+            v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    };
+    readOnlyAll(header_);
+    for (QWidget* page : std::as_const(pages_))
+        readOnlyAll(page);
+    if (infoGrid_)
+        infoGrid_->SetReadOnly(true);
+    if (userTables_)
+        userTables_->setReadOnly(true);
+}
+
+std::optional<QString> PersonSections::shownIdentityType() const {
+    if (!identityType_ || identityType_->currentIndex() < 0)
+        return std::nullopt;
+    return identityType_->currentText();
+}
+
+bool PersonSections::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == static_cast<QObject*>(city_) && event->type() == QEvent::FocusIn)
+        guarded([this] { SetCityContent(); });
+    return QWidget::eventFilter(watched, event);
+}
+
+QWidget* PersonSections::buildBasicSection() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     QGridLayout* grid = nullptr;
@@ -202,12 +293,12 @@ QWidget* TVavavaRorirInput::buildBasicSection() {
         if (name == QLatin1String("PROVINCE"))
             SetCityContent();
     });
-    connect(aqPerson, &Dataset::afterOpen, this, &TVavavaRorirInput::SetCityContent);
-    connect(aqPerson, &Dataset::afterInsert, this, &TVavavaRorirInput::SetCityContent);
+    connect(aqPerson, &Dataset::afterOpen, this, &PersonSections::SetCityContent);
+    connect(aqPerson, &Dataset::afterInsert, this, &PersonSections::SetCityContent);
     return scrolled(page);
 }
 
-void TVavavaRorirInput::SetCityContent() {
+void PersonSections::SetCityContent() {
     if (!cityList_)
         return;
     const QString province =
@@ -216,12 +307,14 @@ void TVavavaRorirInput::SetCityContent() {
         hub::TVavavaRoriDM::SetProvince(*cityList_, province);
 }
 
-QWidget* TVavavaRorirInput::buildEducationSection() {
+QWidget* PersonSections::buildEducationSection() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     auto* buttons = new QHBoxLayout;
-    for (QAction* a : {actAddEducate, actDelEducate, actUpdateEducate})
-        buttons->addWidget(commandButton(a));
+    for (QAction* a :
+         {setup_.commands.addEducate, setup_.commands.delEducate, setup_.commands.updateEducate})
+        if (a)
+            buttons->addWidget(commandButton(a));
     buttons->addStretch(1);
     layout->addLayout(buttons);
     educateGrid_ = rowGrid(
@@ -264,7 +357,7 @@ QWidget* TVavavaRorirInput::buildEducationSection() {
     return page;
 }
 
-QWidget* TVavavaRorirInput::partTimeGroup(const QString& title, int n) {
+QWidget* PersonSections::partTimeGroup(const QString& title, int n) {
     QGridLayout* grid = nullptr;
     QGroupBox* box = groupBox(title, grid);
     Form f{aqPerson, grid, 1};
@@ -282,7 +375,7 @@ QWidget* TVavavaRorirInput::partTimeGroup(const QString& title, int n) {
     return box;
 }
 
-QWidget* TVavavaRorirInput::buildWorkSection() {
+QWidget* PersonSections::buildWorkSection() {
     auto* page = new QWidget;
     auto* layout = new QGridLayout(page);
     QGridLayout* grid = nullptr;
@@ -330,7 +423,7 @@ QWidget* TVavavaRorirInput::buildWorkSection() {
     return scrolled(page);
 }
 
-QWidget* TVavavaRorirInput::buildCareerSection() {
+QWidget* PersonSections::buildCareerSection() {
     auto* page = new QWidget;
     auto* layout = new QGridLayout(page);
     QGridLayout* grid = nullptr;
@@ -387,7 +480,7 @@ QWidget* TVavavaRorirInput::buildCareerSection() {
     return page;
 }
 
-QWidget* TVavavaRorirInput::buildOtherSection() {
+QWidget* PersonSections::buildOtherSection() {
     auto* page = new QWidget;
     auto* layout = new QGridLayout(page);
     QGridLayout* grid = nullptr;
@@ -436,12 +529,13 @@ QWidget* TVavavaRorirInput::buildOtherSection() {
     return scrolled(page);
 }
 
-QWidget* TVavavaRorirInput::buildLinkManSection() {
+QWidget* PersonSections::buildLinkManSection() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     auto* buttons = new QHBoxLayout;
-    for (QAction* a : {actAddLinkMan, actDelLinkMan})
-        buttons->addWidget(commandButton(a));
+    for (QAction* a : {setup_.commands.addLinkMan, setup_.commands.delLinkMan})
+        if (a)
+            buttons->addWidget(commandButton(a));
     buttons->addStretch(1);
     layout->addLayout(buttons);
     linkManGrid_ = rowGrid(
@@ -471,89 +565,14 @@ QWidget* TVavavaRorirInput::buildLinkManSection() {
     return page;
 }
 
-QWidget* TVavavaRorirInput::buildUserTableSection() {
-    auto* page = new QSplitter(Qt::Horizontal);
-    auto* left = new QWidget;
-    auto* leftLayout = new QVBoxLayout(left);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    leftLayout->addWidget(new QLabel(QStringLiteral("   自建表名称")));
-    userTables_ = new QListView;
-    auto* listModel = new DatasetModel(*aqTableName, this);
-    listModel->setFields({QStringLiteral("DES")});
-    listModel->setReadOnly(true);
-    userTables_->setModel(listModel);
-    userTables_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(userTables_, &QListView::clicked, this,
-            [this](const QModelIndex& index) { guarded([&] { ShowUserTable(index.row()); }); });
-    leftLayout->addWidget(userTables_);
-    page->addWidget(left);
-
-    auto* right = new QWidget;
-    auto* rightLayout = new QVBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    auto* buttons = new QHBoxLayout;
-    for (QAction* a : {actAddUserRow, actDelUserRow})
-        buttons->addWidget(commandButton(a));
-    buttons->addStretch(1);
-    rightLayout->addLayout(buttons);
-    userGrid_ = new host::TFormatGridEdit;
-    userGrid_->SetADOConn(hub_.ADOConn());
-    userGrid_->SetDialogService(&hub_.Dialogs());
-    rightLayout->addWidget(userGrid_, 1);
-    page->addWidget(right);
-    page->setSizes({180, 700});
-    return page;
-}
-
-void TVavavaRorirInput::ShowUserTable(int row) {
-    if (!aqTableName->isOpen() || aqTableName->isEmpty())
-        return;
-    const QVariant empId = personEmpId();
-    if (empId.isNull())
-        return;
-    if (row < 0)
-        row = userTables_->currentIndex().isValid() ? userTables_->currentIndex().row() : -1;
-    if (row < 0)
-        return;
-    aqTableName->moveTo(row);
-    storeUserRow();
-    // The table name comes from the user-table catalogue: only a plain name goes into SQL.
-    const QString table =
-        Identifiers::requirePlain(aqTableName->field(QStringLiteral("TABLENAME")).asString());
-    // The rows of a user table have no key of their own; the hidden row key tells them apart.
-    const QString rowKey = schema::ensureRowKey(hub_.ADOConn(), table).toUpper();
-    userGrid_->SetActive(false);
-    userGrid_->SetSQL(
-        QStringLiteral("Select %1.* from %1 where empid=%2").arg(table).arg(empId.toInt()));
-    userGrid_->SetKeyFields({rowKey});
-    userGrid_->DefaultInvisibleFields() = {QStringLiteral("EMPID"), rowKey};
-    userGrid_->ReadOnlyFields() = {QStringLiteral("EMPID"), rowKey};
-    userGrid_->SetRegistryKey(QStringLiteral("VavavaRorirInput_") + table);
-    userGrid_->SetTitle(aqTableName->field(QStringLiteral("DES")).asString());
-    userGrid_->SetActive(true);
-    if (readOnly_)
-        userGrid_->SetReadOnly(true);
-    Dataset* rows = userGrid_->GetaqPreview();
-    if (rows && !rows->property("vvFollowsPerson").toBool()) {
-        rows->setProperty("vvFollowsPerson", true);
-        connect(rows, &Dataset::stateChanged, this, &TVavavaRorirInput::updateCommands);
-        connect(rows, &Dataset::afterInsert, this, [this, rows] {
-            rows->field(QStringLiteral("EMPID")).setValue(personEmpId());
-            const QString table = rows->updateTable();
-            rows->field(schema::rowKeyColumn()).setValue(hub_.AppManager().GetNextID(table));
-        });
-    }
-    userTables_->setCurrentIndex(userTables_->model()->index(row, 0));
-}
-
-QWidget* TVavavaRorirInput::buildPictureSection() {
+QWidget* PersonSections::buildPictureSection() {
     auto* page = new QWidget;
     auto* layout = new QGridLayout(page);
     auto* stretch = new QToolButton;
     stretch->setText(QStringLiteral("放缩"));
     stretch->setCheckable(true);
     stretch->setToolTip(QStringLiteral("图片是否放缩"));
-    connect(stretch, &QToolButton::toggled, this, &TVavavaRorirInput::SetPicturesStretched);
+    connect(stretch, &QToolButton::toggled, this, &PersonSections::SetPicturesStretched);
     auto* top = new QHBoxLayout;
     QGridLayout* grid = nullptr;
     QGroupBox* dateBox = groupBox(QString(), grid);
@@ -628,7 +647,7 @@ QWidget* TVavavaRorirInput::buildPictureSection() {
     return page;
 }
 
-void TVavavaRorirInput::SetPicturesStretched(bool on) {
+void PersonSections::SetPicturesStretched(bool on) {
     stretched_ = on;
     for (QLabel* view : std::as_const(pictures_))
         view->setScaledContents(on);
@@ -636,7 +655,7 @@ void TVavavaRorirInput::SetPicturesStretched(bool on) {
         b->refresh();
 }
 
-QWidget* TVavavaRorirInput::buildInfoListSection() {
+QWidget* PersonSections::buildInfoListSection() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     auto* buttons = new QHBoxLayout;
@@ -652,7 +671,7 @@ QWidget* TVavavaRorirInput::buildInfoListSection() {
                                            QStringLiteral("CREATEUSER")};
     infoGrid_->ReadOnlyFields() = infoGrid_->DefaultInvisibleFields();
     infoGrid_->SetKeyFields({QStringLiteral("EMPID")});
-    infoGrid_->SetRegistryKey(QStringLiteral("VavavaRorirInputInforList"));
+    infoGrid_->SetRegistryKey(setup_.infoListRegistryKey);
     infoGrid_->SetTitle(QStringLiteral("人员信息列表"));
     layout->addWidget(infoGrid_, 1);
     connect(adjustButton_, &QPushButton::toggled, this, [this](bool on) {
@@ -665,7 +684,7 @@ QWidget* TVavavaRorirInput::buildInfoListSection() {
     return page;
 }
 
-QStringList TVavavaRorirInput::InitMRUDropDown(const QString& table, const QString& column) {
+QStringList PersonSections::InitMRUDropDown(const QString& table, const QString& column) {
     // Both names are this window's own constants.
     QSqlQuery q = hub_.ADOConn().select(
         QStringLiteral("select distinct %1 from %2")

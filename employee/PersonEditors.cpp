@@ -1,15 +1,15 @@
-// The person window's header and the editor helpers every section uses: labelled editors
-// bound to the person query, dictionary selectors that show names, and the unit, post and
-// person pickers (Enter opens a picker, Delete clears its value).
+// The header of the person windows and the editor helpers every section uses: labelled
+// editors bound to the record's rows, dictionary selectors that show names, and the unit,
+// post and person pickers (Enter opens a picker, Delete clears its value).
 
-#include "employee/Vavavaroririnputfrm.h"
-#include "employee/VavavaroririnputfrmForm.h"
+#include "employee/PersonSections.h"
 
 #include "dataset/Dataset.h"
 #include "dataset/DateEdit.h"
 #include "dataset/FieldBinding.h"
 #include "host/Dialogs.h"
 #include "host/UnitInstitution.h"
+#include "hub/PersonRecord.h"
 #include "hub/Persondatamodule.h"
 
 #include <QAction>
@@ -18,9 +18,11 @@
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QToolButton>
 
 namespace vv::employee {
@@ -68,13 +70,13 @@ QAction* pickerButton(QLineEdit* editor, const QString& hint, bool tree) {
 
 }  // namespace
 
-QLabel* TVavavaRorirInput::label(const QString& caption) {
+QLabel* PersonSections::label(const QString& caption) {
     auto* l = new QLabel(caption);
     labels_.insert(caption, l);
     return l;
 }
 
-void TVavavaRorirInput::addRow(Form& f, const QString& caption, QWidget* editor, int span) {
+void PersonSections::addRow(Form& f, const QString& caption, QWidget* editor, int span) {
     if (f.col + span > f.columns) {
         ++f.row;
         f.col = 0;
@@ -91,8 +93,8 @@ void TVavavaRorirInput::addRow(Form& f, const QString& caption, QWidget* editor,
     }
 }
 
-QLineEdit* TVavavaRorirInput::lineEdit(Form& f, const QString& caption, const QString& field,
-                                       int span) {
+QLineEdit* PersonSections::lineEdit(Form& f, const QString& caption, const QString& field,
+                                    int span) {
     auto* e = new QLineEdit;
     bindLineEdit(e, *f.ds, field);
     const Field def = f.ds->isOpen() && f.ds->hasField(field) ? f.ds->field(field) : Field();
@@ -103,7 +105,7 @@ QLineEdit* TVavavaRorirInput::lineEdit(Form& f, const QString& caption, const QS
     return e;
 }
 
-DateEdit* TVavavaRorirInput::dateEdit(Form& f, const QString& caption, const QString& field) {
+DateEdit* PersonSections::dateEdit(Form& f, const QString& caption, const QString& field) {
     auto* e = new DateEdit;
     bindDate(e, *f.ds, field);
     addRow(f, caption, e);
@@ -111,8 +113,8 @@ DateEdit* TVavavaRorirInput::dateEdit(Form& f, const QString& caption, const QSt
     return e;
 }
 
-QComboBox* TVavavaRorirInput::dictCombo(Form& f, const QString& caption, const QString& field,
-                                        const QString& code) {
+QComboBox* PersonSections::dictCombo(Form& f, const QString& caption, const QString& field,
+                                     const QString& code) {
     auto* e = new QComboBox;
     hub_.BindDictionary(e, *f.ds, field, code);
     addRow(f, caption, e);
@@ -120,8 +122,8 @@ QComboBox* TVavavaRorirInput::dictCombo(Form& f, const QString& caption, const Q
     return e;
 }
 
-QComboBox* TVavavaRorirInput::refCombo(Form& f, const QString& caption, const QString& field,
-                                       Dataset& items, const QString& key, const QString& name) {
+QComboBox* PersonSections::refCombo(Form& f, const QString& caption, const QString& field,
+                                    Dataset& items, const QString& key, const QString& name) {
     auto* e = new QComboBox;
     if (!items.isOpen())
         items.open();
@@ -131,8 +133,8 @@ QComboBox* TVavavaRorirInput::refCombo(Form& f, const QString& caption, const QS
     return e;
 }
 
-QComboBox* TVavavaRorirInput::choiceCombo(Form& f, const QString& caption, const QString& field,
-                                          const QStringList& choices, bool editable) {
+QComboBox* PersonSections::choiceCombo(Form& f, const QString& caption, const QString& field,
+                                       const QStringList& choices, bool editable) {
     auto* e = new QComboBox;
     e->setEditable(editable);
     bindChoices(e, *f.ds, field, choices);
@@ -141,7 +143,7 @@ QComboBox* TVavavaRorirInput::choiceCombo(Form& f, const QString& caption, const
     return e;
 }
 
-QCheckBox* TVavavaRorirInput::yesNoBox(Form& f, const QString& caption, const QString& field) {
+QCheckBox* PersonSections::yesNoBox(Form& f, const QString& caption, const QString& field) {
     auto* e = new QCheckBox(caption);
     labels_.insert(caption, nullptr);
     bindYesNo(e, *f.ds, field);
@@ -158,7 +160,7 @@ QCheckBox* TVavavaRorirInput::yesNoBox(Form& f, const QString& caption, const QS
     return e;
 }
 
-QDoubleSpinBox* TVavavaRorirInput::paraSpin(Form& f, const QString& caption, const QString& field) {
+QDoubleSpinBox* PersonSections::paraSpin(Form& f, const QString& caption, const QString& field) {
     auto* e = new QDoubleSpinBox;
     bindSpin(e, *f.ds, field, {0, 9999, 0.01, 2});
     addRow(f, caption, e);
@@ -166,9 +168,8 @@ QDoubleSpinBox* TVavavaRorirInput::paraSpin(Form& f, const QString& caption, con
     return e;
 }
 
-QLineEdit* TVavavaRorirInput::unitPicker(Form& f, const QString& caption,
-                                         const QString& lookupField, const QString& keyField,
-                                         bool job, const QString& unitField) {
+QLineEdit* PersonSections::unitPicker(Form& f, const QString& caption, const QString& lookupField,
+                                      const QString& keyField, bool job, const QString& unitField) {
     auto* e = new QLineEdit;
     e->setReadOnly(true);
     e->setPlaceholderText(job ? QStringLiteral("回车选择岗位") : QStringLiteral("回车选择机构"));
@@ -205,7 +206,7 @@ QLineEdit* TVavavaRorirInput::unitPicker(Form& f, const QString& caption,
     return e;
 }
 
-void TVavavaRorirInput::showUnitName(const QString& code) {
+void PersonSections::showUnitName(const QString& code) {
     // The pickers read the units as they are now; the hub's unit names were read at start-up
     // and learn a unit added since then here, so that its name shows.
     Dataset* names = hub_.aqUnit;
@@ -214,7 +215,7 @@ void TVavavaRorirInput::showUnitName(const QString& code) {
         hub_.ReFreshDataSet(*names);
 }
 
-void TVavavaRorirInput::pickUnit(const QString& keyField, bool fromTree) {
+void PersonSections::pickUnit(const QString& keyField, bool fromTree) {
     if (readOnly_ || !personHasRow())
         return;
     host::TUnitInstitution& org = hub_.Units();
@@ -238,7 +239,7 @@ void TVavavaRorirInput::pickUnit(const QString& keyField, bool fromTree) {
     }
 }
 
-void TVavavaRorirInput::pickJob(const QString& keyField, const QString& unitField) {
+void PersonSections::pickJob(const QString& keyField, const QString& unitField) {
     if (readOnly_ || !personHasRow())
         return;
     const QString unit = aqPerson->field(unitField).asString();
@@ -250,15 +251,15 @@ void TVavavaRorirInput::pickJob(const QString& keyField, const QString& unitFiel
     aqPerson->field(keyField).setValue(code);
 }
 
-void TVavavaRorirInput::pickPerson(bool fromTree) {
+void PersonSections::pickPerson(bool fromTree) {
     host::TUnitInstitution& org = hub_.Units();
     const int empId = fromTree ? org.GetEmpIDFromTree(units_, false, false, operatorId_, true)
                                : org.GetEmpIDFromList(units_, false, false, operatorId_, true);
     if (empId != -1)
-        PersonChanged(empId);
+        emit personPicked(empId);
 }
 
-void TVavavaRorirInput::buildHeader(QWidget* host) {
+void PersonSections::buildHeader(QWidget* host) {
     auto* grid = new QGridLayout(host);
     grid->setContentsMargins(6, 4, 6, 4);
     grid->setHorizontalSpacing(6);
@@ -309,7 +310,6 @@ void TVavavaRorirInput::buildHeader(QWidget* host) {
     lockButton_->setToolTip(QStringLiteral("是否允许修改系数"));
     lockButton_->setFocusPolicy(Qt::NoFocus);
     lockButton_->setProperty("vvEditsData", true);
-    connect(lockButton_, &QToolButton::clicked, this, &TVavavaRorirInput::ToggleJobParaLock);
     auto* paraBox = new QWidget;
     auto* paraLayout = new QHBoxLayout(paraBox);
     paraLayout->setContentsMargins(0, 0, 0, 0);
