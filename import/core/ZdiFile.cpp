@@ -172,17 +172,18 @@ int ZdiConfig::completedSteps() const {
         return 0;
     if (SourceTableName.isEmpty() || DestTableName.isEmpty())
         return 1;
-    // The duplicate key and the person link may both be empty: the section is still done.
-    if (clash == dcpmNone)
-        return 3;
-    if (!stateCode.isValid() || stateCode.isNull())
-        return 4;
-    if (DateFormat.trimmed().isEmpty())
-        return 5;
-    if (tableReflect.isEmpty())
-        return 6;
+    // The last section that holds a setting, not the first one left at its default: a file
+    // loads only the sections up to this step, so stopping at a duplicate handling left "未设置"
+    // (or at no default state) would drop the correspondence the file still carries.
     // The auto-creation choice is always one of its two answers.
-    return 8;
+    if (!tableReflect.isEmpty())
+        return 8;
+    if (!DateFormat.trimmed().isEmpty())
+        return 6;
+    if (stateCode.isValid() && !stateCode.isNull())
+        return 5;
+    // The duplicate key and the person link may both be empty: that section is still done.
+    return clash == dcpmNone ? 3 : 4;
 }
 
 QByteArray zdiBytes(const ZdiConfig& c) {

@@ -57,7 +57,7 @@ struct ZdiConfig {
     bool jobAutoBuild = false;
     QList<ZdiPanel> panels;
 
-    // The number of sections completed one after another (what CanGotoStep records).
+    // The last section that holds a setting (what CanGotoStep records).
     int completedSteps() const;
     bool operator==(const ZdiConfig& o) const;
 };

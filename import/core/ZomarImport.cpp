@@ -187,8 +187,11 @@ void ZomarImport::buildValueMaps() {
             map.setSystemValues(catalog.systemValues(style));
         bool restored = false;
         for (const ZdiPanel& panel : config_.panels) {
+            // This program names the target table; a file of another program may name the
+            // table the values come from.
             if (panel.ImportField.compare(p.SourceFieldCode, Qt::CaseInsensitive) == 0 &&
-                panel.ImportTable.compare(table, Qt::CaseInsensitive) == 0) {
+                (panel.ImportTable.compare(table, Qt::CaseInsensitive) == 0 ||
+                 panel.ImportTable.compare(config_.SourceTableName, Qt::CaseInsensitive) == 0)) {
                 map.setAssistantColumn(panel.AssistantField);
                 map.restoreSourceValues(panel.rows);
                 restored = true;

@@ -82,6 +82,15 @@ std::unique_ptr<Connection> Connection::open(const DbUrl& url) {
                 const QFileInfo info(url.path);
                 if (info.exists() && (!info.isFile() || !info.isReadable()))
                     throw DbError(QStringLiteral("无法读取数据库文件：%1").arg(url.path));
+                // SQLite writes its lock and log files beside the database even to read it:
+                // without write access it fails with an English text, or leaves those files
+                // behind under a file that is merely read-only.
+                if (info.exists() &&
+                    (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable()))
+                    throw DbError(QStringLiteral("数据库文件 %1 或它所在的文件夹不可写入（读取数据库"
+                                                 "也要在该文件夹中写入锁文件），请让当前用户可以"
+                                                 "写入该文件及其文件夹")
+                                      .arg(url.path));
                 if (!info.exists() && !QFileInfo(info.absolutePath()).isDir())
                     throw DbError(QStringLiteral("数据库文件所在的文件夹不存在：%1")
                                       .arg(info.absolutePath()));

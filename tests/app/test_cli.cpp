@@ -3,6 +3,9 @@
 #include "hostapp/Login.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -235,6 +238,73 @@ TEST(Cli, MalformedAddressesAreNotEchoedWithTheirPassword) {
         EXPECT_NE(r.code, 0) << url.toStdString();
         EXPECT_FALSE(r.err.contains(QStringLiteral("Pa55"))) << r.err.toStdString();
     }
+}
+
+// Runs a command as a user who may not write what the test made read-only: root may write
+// anything, so a root test process runs it in a child that has become "nobody". The exit
+// status carries the command's code, plus 16 when the error was not exactly one line.
+int runUnprivileged(const QStringList& args) {
+    const auto attempt = [&] {
+        const CliRun r = run(args);
+        const QString text = r.err.trimmed();
+        const bool oneLine = !text.isEmpty() && !text.contains(QLatin1Char('\n'));
+        return r.code + (oneLine ? 0 : 16);
+    };
+    if (geteuid() != 0)
+        return attempt();
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(99);
+        _exit(attempt());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+}
+
+// A database its user may only read - the file, or the folder SQLite writes its lock and log
+// files into - is refused in one line; nothing appears beside it and it stays as it was.
+TEST(Cli, ReadOnlyDatabaseIsRefusedWithoutLeavingFiles) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString db = folder + QStringLiteral("/hr.db");
+    const QString url = QStringLiteral("sqlite:") + db;
+    ASSERT_EQ(run({QStringLiteral("--database"), url, QStringLiteral("init")}).code, 0);
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::Permissions(0x7555)));
+    QFile dbFile(db);
+    ASSERT_TRUE(dbFile.open(QIODevice::ReadOnly));
+    const QByteArray before = dbFile.readAll();
+    dbFile.close();
+
+    struct Case {
+        QFile::Permissions file, folder;
+    };
+    const Case cases[] = {
+        {QFile::Permissions(0x4444), QFile::Permissions(0x7777)},  // read-only file
+        {QFile::Permissions(0x6666), QFile::Permissions(0x5555)},  // read-only folder
+    };
+    const QStringList commands[] = {
+        {QStringLiteral("reminders"), QStringLiteral("--date"), QStringLiteral("2026-12-12")},
+        {QStringLiteral("init")},
+        {QStringLiteral("import-undo"), QStringLiteral("1")},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(QFile::setPermissions(db, c.file));
+        ASSERT_TRUE(QFile::setPermissions(folder, c.folder));
+        for (const QStringList& command : commands) {
+            const int code =
+                runUnprivileged(QStringList{QStringLiteral("--database"), url} + command);
+            EXPECT_EQ(code, 1) << command.join(' ').toStdString();
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("hr.db")})
+                << command.join(' ').toStdString();
+        }
+    }
+    QFile::setPermissions(folder, QFile::Permissions(0x7700));
+    QFile::setPermissions(db, QFile::Permissions(0x6600));
+    ASSERT_TRUE(dbFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(dbFile.readAll(), before);
 }
 
 }  // namespace

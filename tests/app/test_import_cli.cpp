@@ -7,6 +7,7 @@
 #include "db/Connection.h"
 #include "import/core/ZdiFile.h"
 #include "schema/Setup.h"
+#include "util/Text.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -136,6 +137,87 @@ TEST_P(ImportCli, CommitsAndPrintsOneLine) {
         db().scalar(QStringLiteral("select TRYDAYS from JC_EMPLOYEE where EMPLOYEECARD = 'B2'"))
             .toInt(),
         -1);
+}
+
+// A configuration typed by hand in the documented layout, as another program writes it:
+// GB2312, its own author, every section present, a value-mapping panel that names the table
+// the values come from.
+TEST_P(ImportCli, RunsAConfigurationWrittenByAnotherProgram) {
+    const QString source = dir_.filePath(QStringLiteral("ry.csv"));
+    QFile csv(source);
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("gh,xm,xb,csrq\nA1,新名,M,1980-05-06\nB2,另一人,F,\n");
+    csv.close();
+    const QString text = QStringLiteral(R"(<?xml version="1.0" encoding="GB2312"?>
+<ZomarDataImport Author="人事处" ProgramDate="2004-12-27" CanGotoStep="8">
+  <ThirdDBConnecText>file:%1</ThirdDBConnecText>
+  <SourceTableName>ry</SourceTableName>
+  <DestTableName>JC_EMPLOYEE</DestTableName>
+  <KeyFieldSetup>
+    <KeyFieldSetupItem>
+      <SourceField FieldCode="gh">gh</SourceField>
+      <DestField FieldCode="EMPLOYEECARD">人员编号</DestField>
+    </KeyFieldSetupItem>
+  </KeyFieldSetup>
+  <MainKeyFieldSetup/>
+  <DataClashProcess ProcessCode="1">替换整条记录</DataClashProcess>
+  <PersonDefaultState StateCode="2">在职</PersonDefaultState>
+  <DateFormat>YYYY-MM-DD</DateFormat>
+  <TableReflectFieldSetup>
+    <TableReflectFieldSetupItem>
+      <SourceField FieldCode="gh">gh</SourceField>
+      <DestField FieldCode="EMPLOYEECARD">人员编号</DestField>
+      <ImportMethord MethordCode="1">直接导入</ImportMethord>
+    </TableReflectFieldSetupItem>
+    <TableReflectFieldSetupItem>
+      <SourceField FieldCode="xm">xm</SourceField>
+      <DestField FieldCode="NAME">姓名</DestField>
+      <ImportMethord MethordCode="1">直接导入</ImportMethord>
+    </TableReflectFieldSetupItem>
+    <TableReflectFieldSetupItem>
+      <SourceField FieldCode="xb">xb</SourceField>
+      <DestField FieldCode="GENDER">性别</DestField>
+      <ImportMethord MethordCode="2">手工配置</ImportMethord>
+    </TableReflectFieldSetupItem>
+    <TableReflectFieldSetupItem>
+      <SourceField FieldCode="csrq">csrq</SourceField>
+      <DestField FieldCode="BIRTHDAY">出生日期</DestField>
+      <ImportMethord MethordCode="1">直接导入</ImportMethord>
+    </TableReflectFieldSetupItem>
+  </TableReflectFieldSetup>
+  <JobAutoBuild NeedAutoBuild="0">不自动建立</JobAutoBuild>
+  <ManualPanel>
+    <ManualPanelItem ImportTable="ry" ImportField="xb" AssistantField="" EditType="">
+      <FieldReflect FieldData="M" ReflectData="男" SaveData="男"/>
+      <FieldReflect FieldData="F" ReflectData="女" SaveData="女"/>
+      <FieldReflect/>
+    </ManualPanelItem>
+  </ManualPanel>
+</ZomarDataImport>
+)")
+                             .arg(source);
+    const QString config = dir_.filePath(QStringLiteral("人员.zdi"));
+    QFile z(config);
+    ASSERT_TRUE(z.open(QIODevice::WriteOnly));
+    z.write(toGbk(text));
+    z.close();
+
+    const CliRun r = run(url_, {QStringLiteral("--config"), config});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("read=2 inserted=1 updated=1 skipped=0 batch=")))
+        << r.out.toStdString();
+    QSqlQuery q =
+        db().select(QStringLiteral("select EMPLOYEECARD, NAME, GENDER, BIRTHDAY, STATE "
+                                   "from JC_EMPLOYEE order by EMPLOYEECARD"));
+    QStringList rows;
+    while (q.next())
+        rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                            q.value(3).toDateTime().date().toString(Qt::ISODate),
+                            q.value(4).toString()}
+                    .join(QLatin1Char('|'));
+    // Replacing the row empties STATE, so the default state of the file applies to both.
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("A1|新名|男|1980-05-06|2"),
+                                 QStringLiteral("B2|另一人|女|1899-12-30|2")}));
 }
 
 TEST_P(ImportCli, DryRunReportsEachRowAndLeavesTheDatabaseAsItWas) {

@@ -123,6 +123,20 @@ TEST(ZdiFile, FullConfigurationRoundTripsInGb2312) {
     EXPECT_TRUE(back.config == c);
 }
 
+TEST(ZdiFile, SectionsLeftAtTheirDefaultDoNotCutOffLaterOnes) {
+    // Duplicate handling "未设置" and no default state (a table that is not the person table),
+    // yet a date format and a correspondence: the file must bring all of it back.
+    ZdiConfig c = fullConfig();
+    c.clash = dcpmNone;
+    c.stateCode = QVariant();
+    c.stateName.clear();
+    const QByteArray bytes = zdiBytes(c);
+    EXPECT_EQ(stepOf(bytes), 8) << bytes.data();
+    const ZdiDocument back = parseZdi(bytes);
+    EXPECT_TRUE(back.config == c) << bytes.data();
+    EXPECT_EQ(back.config.tableReflect.size(), c.tableReflect.size());
+}
+
 TEST(ZdiFile, FileOfAnotherProgramLoadsAndBadFilesAreRefused) {
     // Written by hand as another program lays it out: attributes in another order, no
     // indentation, a step that stops before the sections it still carries.
