@@ -176,7 +176,7 @@ PersonTreePane::PersonTreePane(host::TUnitInstitution& org, Updates updates, Loo
     expand->setToolTip(QStringLiteral("展开当前节点"));
     connect(expand, &QToolButton::clicked, this, [this] {
         const QModelIndex at = tree_->currentIndex();
-        if (at.isValid())
+        if (at.isValid() && !expandsAll_)
             tree_->expandRecursively(at);
         else
             tree_->expandAll();

@@ -55,6 +55,9 @@ public:
     void build(const QStringList& units, const QList<host::TreeItem>& persons,
                const QStringList& columns);
 
+    // The expand button opens the whole tree instead of the current node's branch.
+    void setExpandsAll(bool on) { expandsAll_ = on; }
+
     // The person shown in the window: drawn apart, and made the current node.
     void setCurrentPerson(int empId);
     int currentPerson() const { return current_; }
@@ -94,6 +97,7 @@ private:
     QVBoxLayout* top_ = nullptr;
     QHBoxLayout* buttons_ = nullptr;
     int current_ = -1;
+    bool expandsAll_ = false;
 
     // OnRefresh keeps the parent codes and EMPIDs only; OnPaint the items too.
     QList<QPair<QString, host::TreeItem>> added_;  // parent code, person
