@@ -137,7 +137,11 @@ TEmpleerInfo::TEmpleerInfo(QWidget* parent) : PersonWindowBase(infoSetup(), pare
     });
 }
 
-TEmpleerInfo::~TEmpleerInfo() = default;
+TEmpleerInfo::~TEmpleerInfo() {
+    // While the window is whole: the data module reports to it as the rows leave editing.
+    closing_ = true;
+    cancelAll();
+}
 
 void TEmpleerInfo::formCreated() {
     // The header and the sections follow the person's rows from the start.

@@ -56,9 +56,11 @@ protected:
                 option->backgroundBrush = bgr(0xC0DCC0);
             return;
         }
-        option->palette.setColor(QPalette::Text, option->features & QStyleOptionViewItem::Alternate
-                                                     ? QColor(Qt::black)
-                                                     : QColor(Qt::blue));
+        // Even rows blue on the tooltip colour, odd rows black on the window colour.
+        const bool odd = option->features & QStyleOptionViewItem::Alternate;
+        option->backgroundBrush =
+            view_->palette().brush(odd ? QPalette::Base : QPalette::ToolTipBase);
+        option->palette.setColor(QPalette::Text, odd ? QColor(Qt::black) : QColor(Qt::blue));
         option->font.setBold(false);
         if (current) {
             option->backgroundBrush = bgr(0xC0DCC0);
