@@ -584,6 +584,13 @@ TEST_P(PersonWindowTest, EducationAndContactRowsNeedAPerson) {
                                                                {true, 5, next, linkId},
                                                                {true, 0, next, -1}}));
     EXPECT_FALSE(w.actSave->isEnabled());
+
+    // A deleted row is announced once, with its own kind and key.
+    host().app().clearConvertCalls();
+    host().dialogs().expectYesNo(true, QStringLiteral("确定要删除当前这条记录吗"));
+    w.actDelEducate->trigger();
+    EXPECT_EQ(count(QStringLiteral("JC_EDUCATE"), next), 0);
+    EXPECT_EQ(host().app().convertCalls(), (QList<ConvertCall>{{false, 4, next, educateId}}));
 }
 
 // A user table keeps equal rows apart: deleting or editing one of two equal rows leaves the
