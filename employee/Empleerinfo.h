@@ -38,7 +38,6 @@ public:
 
     void sbPostClick();
     void sbCloseClick();
-    bool isHeaderFolded() const { return headerFolded_; }
 
     // Shows another person (not -1, not the one shown); the shown person's pending edits
     // are stored first. False when it did not switch.

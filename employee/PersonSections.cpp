@@ -123,7 +123,6 @@ PersonSections::PersonSections(hub::TVavavaRoriDM& hub, PersonRecord& record, co
     layout->addWidget(tabs_, 1);
     for (const Page& p : setup_.pages) {
         QWidget* page = build(p.section);
-        shown_ << p.section;
         pages_ << page;
         tabs_->addTab(page, p.caption);
     }
@@ -140,10 +139,6 @@ bool PersonSections::personHasRow() const {
 void PersonSections::setOperator(int operatorId, const QStringList& units) {
     operatorId_ = operatorId;
     units_ = units;
-}
-
-int PersonSections::indexOf(Section section) const {
-    return shown_.indexOf(section);
 }
 
 QWidget* PersonSections::build(Section section) {
@@ -648,7 +643,6 @@ QWidget* PersonSections::buildPictureSection() {
 }
 
 void PersonSections::SetPicturesStretched(bool on) {
-    stretched_ = on;
     for (QLabel* view : std::as_const(pictures_))
         view->setScaledContents(on);
     for (PictureBinding* b : std::as_const(pictureBindings_))

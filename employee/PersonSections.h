@@ -94,19 +94,14 @@ public:
 
     QWidget* header() const { return header_; }
     QTabWidget* tabs() const { return tabs_; }
-    // The tab of a section; -1 when the window does not show it.
-    int indexOf(Section section) const;
     QWidget* editorOf(const QString& field) const { return editors_.value(field.toUpper()); }
     QLabel* labelOf(const QString& caption) const { return labels_.value(caption); }
     QLineEdit* ageEditor() const { return age_; }
     QLineEdit* stateNameEditor() const { return stateName_; }
     QDoubleSpinBox* jobParaEditor() const { return jobPara_; }
     QToolButton* lockButton() const { return lockButton_; }
-    QComboBox* identityTypeEditor() const { return identityType_; }
     UserTableSection* userTables() const { return userTables_; }
     host::TFormatGridEdit* infoGrid() const { return infoGrid_; }
-    QPushButton* adjustButton() const { return adjustButton_; }
-    bool picturesStretched() const { return stretched_; }
     void SetPicturesStretched(bool on);
     // The document type the identity-type selector shows; nothing when its value is not one
     // of its items.
@@ -178,11 +173,9 @@ private:
     int operatorId_ = 0;
     QStringList units_;
     bool readOnly_ = false;
-    bool stretched_ = false;
 
     QWidget* header_ = nullptr;
     QTabWidget* tabs_ = nullptr;
-    QList<Section> shown_;
     QList<QWidget*> pages_;
     QLineEdit* age_ = nullptr;
     QLineEdit* stateName_ = nullptr;

@@ -108,7 +108,6 @@ public:
     QDoubleSpinBox* jobParaEditor() const { return sections_->jobParaEditor(); }
 
     // --- Parts the tests and the render look at ----------------------------------------------
-    PersonSections* sectionsPart() const { return sections_; }
     QTabWidget* sections() const { return sections_->tabs(); }
     QWidget* editorOf(const QString& field) const { return sections_->editorOf(field); }
     QLabel* labelOf(const QString& caption) const { return sections_->labelOf(caption); }
@@ -116,9 +115,6 @@ public:
     QLineEdit* stateNameEditor() const { return sections_->stateNameEditor(); }
     ProbationDaysPanel* probationPanel() const { return tryDaysPanel_; }
     QWidget* probationWindow() const { return tryDaysWindow_; }
-    bool picturesStretched() const { return sections_->picturesStretched(); }
-    void SetPicturesStretched(bool on) { sections_->SetPicturesStretched(on); }
-    QToolBar* commandBar() const { return bar_; }
 
 protected:
     PersonWindowBase(const Setup& setup, QWidget* parent);
