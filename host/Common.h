@@ -22,8 +22,10 @@ bool TableExist(Connection& conn, const QString& table);
 QString GetDateStringVIADataBase(Connection& conn, const QDateTime& value);
 bool IsNumericString(const QString& text);
 // The next free key of a table on this connection: never handed out twice, also to two
-// workstations at the same moment, and never one already present in the table.
-int GetNextIDByDatabase(Connection& conn, const QString& table);
+// workstations at the same moment, and never one already present in the table. With a count,
+// that many consecutive keys are taken at once and the first is returned (a bulk writer takes
+// its keys in blocks instead of one statement round per row).
+int GetNextIDByDatabase(Connection& conn, const QString& table, int count = 1);
 // The per-user data folder (help stubs, reminder suppression files, settings), created on
 // demand. The environment variable VAVAVARORI_DATA_DIR, when set, names another folder.
 QString AppEnvironmentPath();

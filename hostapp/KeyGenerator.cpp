@@ -49,7 +49,8 @@ QString keyColumn(Connection& conn, const QString& realTable) {
 
 }  // namespace
 
-int GetNextIDByDatabase(Connection& conn, const QString& table) {
+int GetNextIDByDatabase(Connection& conn, const QString& table, int count) {
+    count = std::max(count, 1);
     const QString real = Identifiers::realTable(conn, table);
     const QString quotedTable = conn.dialect().quoteIdentifier(real);
     const QString column = keyColumn(conn, real);
@@ -81,12 +82,12 @@ int GetNextIDByDatabase(Connection& conn, const QString& table) {
                     next = std::max(next, top.toLongLong() + 1);
             }
             next = std::max<qint64>(next, 1);
-            if (next >= std::numeric_limits<int>::max()) {
+            if (next + count - 1 >= std::numeric_limits<int>::max()) {
                 exhausted = true;
                 throw DbError(QStringLiteral("表“%1”的编号已用尽").arg(real));
             }
             conn.exec(QStringLiteral("update HOST_KEYGEN set NEXTID = ? where TABLENAME = ?"),
-                      {next + 1, name});
+                      {next + count, name});
             tx.commit();
             return static_cast<int>(next);
         } catch (const DbError&) {

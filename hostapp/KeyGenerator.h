@@ -1,10 +1,6 @@
 #pragma once
 
-#include <QString>
-
-namespace vv {
-class Connection;
-}
+#include "host/Common.h"
 
 namespace vv::host {
 
@@ -13,6 +9,7 @@ namespace vv::host {
 // already present in the table's key column (EMPID for jc_employee, ID or the table's own
 // key column otherwise). The table must exist; its name is checked against the catalogue.
 // Inside a caller's transaction the key row stays locked until that transaction ends.
-int GetNextIDByDatabase(Connection& conn, const QString& table);
+// count > 1 takes that many consecutive keys and returns the first.
+// (Declared in host/Common.h; implemented in KeyGenerator.cpp.)
 
 }  // namespace vv::host

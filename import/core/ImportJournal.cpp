@@ -74,6 +74,42 @@ QString json(const QJsonObject& o) {
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
+// A JSON object of texts and nulls written straight into a string: an import journals every
+// row, and a QJsonObject per row costs more than the row's own insert.
+class JsonText {
+public:
+    void add(const QString& key, const QJsonValue& value) {
+        if (count_++ > 0)
+            text_ += QLatin1Char(',');
+        appendString(key);
+        text_ += QLatin1Char(':');
+        if (value.isNull() || value.isUndefined())
+            text_ += QLatin1String("null");
+        else
+            appendString(value.toString());
+    }
+    int count() const { return count_; }
+    QString text() const { return text_ + QLatin1Char('}'); }
+
+private:
+    void appendString(const QString& s) {
+        text_ += QLatin1Char('"');
+        for (const QChar ch : s) {
+            if (ch == QLatin1Char('"') || ch == QLatin1Char('\\')) {
+                text_ += QLatin1Char('\\');
+                text_ += ch;
+            } else if (ch.unicode() < 0x20) {
+                text_ += QStringLiteral("\\u%1").arg(ch.unicode(), 4, 16, QLatin1Char('0'));
+            } else {
+                text_ += ch;
+            }
+        }
+        text_ += QLatin1Char('"');
+    }
+    QString text_ = QStringLiteral("{");
+    int count_ = 0;
+};
+
 QString keyColumnOf(const QString& table) {
     const QString t = table.toUpper();
     if (t == QLatin1String("JC_EMPLOYEE"))
@@ -99,27 +135,40 @@ int writeImportJournal(Connection& conn, int operatorId, const ZdiConfig& config
         {batch, operatorId, conn.serverNow(), table, config.ThirdDBConnecText,
          config.SourceTableName, QStringLiteral("否")});
     int seq = 0;
+    // One statement for every entry, prepared once.
+    QSqlQuery insert = conn.newQuery();
     const auto add = [&](const char* kind, const QString& tableName, const QVariant& key,
-                         const QJsonObject& old, const QJsonObject& now) {
-        conn.exec(
-            QStringLiteral("insert into IMPORT_JOURNAL (BATCHID, SEQ, KIND, TABLENAME, "
-                           "KEYVALUE, OLDVALUES, NEWVALUES) values (?, ?, ?, ?, ?, ?, ?)"),
-            {batch, ++seq, QLatin1String(kind), tableName, key.toString(), json(old), json(now)});
+                         const QString& old, const QString& now) {
+        const QVariantList values = {batch, ++seq, QLatin1String(kind), tableName, key.toString(),
+                                     old,   now};
+        if (seq == 1) {
+            conn.prepare(
+                insert,
+                QStringLiteral("insert into IMPORT_JOURNAL (BATCHID, SEQ, KIND, TABLENAME, "
+                               "KEYVALUE, OLDVALUES, NEWVALUES) values (?, ?, ?, ?, ?, ?, ?)"),
+                values);
+        } else {
+            for (int i = 0; i < values.size(); ++i)
+                insert.bindValue(i, values.at(i));
+        }
+        conn.execPrepared(insert);
     };
+    const QString empty = json({});
     for (const QString& unit : createdUnits)
-        add("unit", QStringLiteral("JC_UNIT"), unit, {}, {});
+        add("unit", QStringLiteral("JC_UNIT"), unit, empty, empty);
     for (const ZdiRowReport& r : rows) {
         if (r.action != ZdiRowReport::Insert && r.action != ZdiRowReport::Update)
             continue;
-        QJsonObject old, now;
+        JsonText old, now;
         for (const ZdiRowReport::Change& c : r.changes) {
             const FieldClass fc = target.classOf(c.column);
-            old.insert(c.column, journalValue(c.oldValue, fc));
-            now.insert(c.column, journalValue(c.newValue, fc));
+            old.add(c.column, journalValue(c.oldValue, fc));
+            now.add(c.column, journalValue(c.newValue, fc));
         }
-        if (r.action == ZdiRowReport::Update && now.isEmpty())
+        if (r.action == ZdiRowReport::Update && now.count() == 0)
             continue;
-        add(r.action == ZdiRowReport::Insert ? "insert" : "update", table, r.key, old, now);
+        add(r.action == ZdiRowReport::Insert ? "insert" : "update", table, r.key, old.text(),
+            now.text());
     }
     return batch;
 }

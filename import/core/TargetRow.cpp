@@ -29,6 +29,38 @@ QString TargetTableInfo::quoted(const QString& column) const {
     return conn_.dialect().quoteIdentifier(it->name);
 }
 
+QString TargetTableInfo::quotedList(const QStringList& columns) const {
+    const QString key = columns.join(QLatin1Char(','));
+    auto it = quotedLists_.constFind(key);
+    if (it != quotedLists_.constEnd())
+        return *it;
+    QStringList quotedColumns;
+    for (const QString& c : columns)
+        quotedColumns << quoted(c);
+    if (quotedLists_.size() >= 256)
+        quotedLists_.clear();
+    return *quotedLists_.insert(key, quotedColumns.join(QLatin1String(", ")));
+}
+
+int TargetTableInfo::run(const QString& sql, const QVariantList& params) const {
+    auto it = statements_.find(sql);
+    if (it == statements_.end()) {
+        // Statements differ only by the columns a row sets: a few per table.
+        if (statements_.size() >= 64)
+            statements_.clear();
+        QSqlQuery q = conn_.newQuery();
+        conn_.prepare(q, sql, params);
+        it = statements_.insert(sql, q);
+    } else {
+        for (int i = 0; i < params.size(); ++i)
+            it->bindValue(i, conn_.dialect().toDb(params.at(i)));
+    }
+    conn_.execPrepared(*it);
+    const int rows = it->numRowsAffected();
+    it->finish();
+    return rows;
+}
+
 TargetRow::TargetRow(Connection& conn, const TargetTableInfo& table, QString keyColumn)
     : conn_(&conn), table_(&table), key_(keyColumn.toUpper()) {}
 
@@ -60,7 +92,7 @@ bool TargetRow::isNull(const QString& column) const {
 }
 
 void TargetRow::set(const QString& column, const QVariant& value) {
-    const QString c = column.toUpper();
+    const QString c = column.isUpper() ? column : column.toUpper();
     if (!table_->hasColumn(c))
         throw DbError(QStringLiteral("表“%1”中没有列“%2”").arg(table_->name(), column));
     values_.insert(c, value);
@@ -72,18 +104,17 @@ void TargetRow::post() {
     QStringList cols;
     QVariantList params;
     if (isNew_) {
-        QStringList marks;
+        QString marks;
         for (const QString& c : dirty_) {
             const QVariant v = values_.value(c);
             if (!v.isValid() || v.isNull())
                 continue;
-            cols << table_->quoted(c);
-            marks << QStringLiteral("?");
+            cols << c;
+            marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
             params << v;
         }
-        conn_->exec(QStringLiteral("insert into %1 (%2) values (%3)")
-                        .arg(table_->quotedName(), cols.join(QLatin1String(", ")),
-                             marks.join(QLatin1String(", "))),
+        table_->run(QStringLiteral("insert into %1 (%2) values (%3)")
+                        .arg(table_->quotedName(), table_->quotedList(cols), marks),
                     params);
         isNew_ = false;
     } else {
@@ -94,7 +125,7 @@ void TargetRow::post() {
             params << values_.value(c);
         }
         params << originalKey_;
-        const int n = conn_->exec(
+        const int n = table_->run(
             QStringLiteral("update %1 set %2 where %3 = ?")
                 .arg(table_->quotedName(), cols.join(QLatin1String(", ")), table_->quoted(key_)),
             params);

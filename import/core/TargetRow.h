@@ -4,6 +4,7 @@
 #include "import/core/ImportTypes.h"
 
 #include <QHash>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -29,10 +30,19 @@ public:
     // The column quoted for SQL; DbError when the table lacks it.
     QString quoted(const QString& column) const;
 
+    // Runs a statement on this table's rows, prepared once for every later run of the same
+    // text (an import writes thousands of rows with a handful of statements). Returns the
+    // number of rows affected.
+    int run(const QString& sql, const QVariantList& params) const;
+    // Upper-case column names, each quoted for SQL, joined by ", " (remembered per list).
+    QString quotedList(const QStringList& columns) const;
+
 private:
     Connection& conn_;
     QString name_;
     QHash<QString, ColumnInfo> columns_;  // upper-case name
+    mutable QHash<QString, QSqlQuery> statements_;
+    mutable QHash<QString, QString> quotedLists_;  // "A,B" -> the quoted column list
 };
 
 // One row of a target table being written: read from the database or new, changed column by
@@ -53,6 +63,8 @@ public:
     // Sets a column; DbError when the table lacks it.
     void set(const QString& column, const QVariant& value);
     bool changed() const { return !dirty_.isEmpty(); }
+    // The columns set since the row was read or last written, in the order they were set.
+    const QStringList& setColumns() const { return dirty_; }
     // Writes the row; a new row is inserted, a read row updated by its key.
     void post();
 

@@ -15,6 +15,7 @@
 
 #include <QSet>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
 
 namespace vv::import {
@@ -131,12 +132,30 @@ struct ZomarImport::Plan {
     std::unique_ptr<TargetTableInfo> property;
     std::unique_ptr<TargetTableInfo> photo;
     QStringList columns;              // every column of the target, upper case
+    QHash<QString, int> columnOrder;  // column -> its place in columns
     QHash<QString, int> sourceIndex;  // upper-case source column -> index
     QList<FieldClass> sourceClasses;
     PersonDefaults defaults;
     QDateTime created;
     int operatorId = 0;
     QHash<QString, QVariant> unitByName;
+    // Keys are taken from the key generator in blocks of at most the rows still to come.
+    struct KeyBlock {
+        int next = 0;
+        int left = 0;
+    };
+    QHash<QString, KeyBlock> keys;
+    int rowsLeft = 1;
+
+    int takeKey(Connection& conn, const QString& table) {
+        KeyBlock& block = keys[table];
+        if (block.left == 0) {
+            block.left = std::clamp(rowsLeft, 1, 1024);
+            block.next = host::GetNextIDByDatabase(conn, table, block.left);
+        }
+        --block.left;
+        return block.next++;
+    }
 };
 
 ZomarImport::ZomarImport(Connection* system, host::TUnitInstitution* units)
@@ -332,8 +351,10 @@ void ZomarImport::prepare(Plan& plan) {
     plan.keyColumn = plan.table == kEmployee    ? kEmpId
                      : plan.table == kApplicant ? QStringLiteral("INVETEEID")
                                                 : kId;
-    for (const ColumnInfo& c : conn.dialect().columns(conn, plan.target->name()))
+    for (const ColumnInfo& c : conn.dialect().columns(conn, plan.target->name())) {
+        plan.columnOrder.insert(c.name.toUpper(), static_cast<int>(plan.columns.size()));
         plan.columns << c.name.toUpper();
+    }
 
     const QString table = source_->requireTable(config_.SourceTableName);
     const QList<SourceColumn> columns = source_->columns(table);
@@ -516,11 +537,11 @@ void ZomarImport::importRow(Plan& plan, const QVariantList& row, int number, Imp
     }
     if (isNew) {
         if (plan.table == kEmployee) {
-            target.set(kEmpId, host::GetNextIDByDatabase(conn, kEmployee));
+            target.set(kEmpId, plan.takeKey(conn, kEmployee));
         } else if (plan.table == kApplicant) {
-            target.set(QStringLiteral("INVETEEID"), host::GetNextIDByDatabase(conn, kEmployee));
+            target.set(QStringLiteral("INVETEEID"), plan.takeKey(conn, kEmployee));
         } else {
-            target.set(kId, host::GetNextIDByDatabase(conn, plan.table));
+            target.set(kId, plan.takeKey(conn, plan.table));
         }
         if (plan.table == kEmployee || plan.table == kApplicant) {
             target.set(QStringLiteral("CREATEUSER"), plan.operatorId);
@@ -556,7 +577,13 @@ void ZomarImport::importRow(Plan& plan, const QVariantList& row, int number, Imp
         preset("TEMPLISUSED", QStringLiteral("否"));
         preset("NEEDPAYSALARY", QStringLiteral("是"));
     }
-    for (const QString& c : plan.columns) {
+    // Only the columns set can have changed; they are reported in the table's order.
+    std::vector<std::pair<int, QString>> set;
+    for (const QString& c : target.setColumns())
+        set.emplace_back(plan.columnOrder.value(c), c);
+    std::sort(set.begin(), set.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [order, c] : set) {
         const QVariant now = target.value(c);
         const QVariant old = before.value(c);
         if (isNew ? !isNull(now) : (isNull(now) != isNull(old) || now != old))
@@ -604,6 +631,7 @@ ImportResult ZomarImport::run(const Options& options) {
         throw ImportCancelled();
     source_->readRows(table, [&](const QVariantList& row) {
         ++result.read;
+        plan.rowsLeft = total - result.read + 1;
         importRow(plan, row, result.read, result);
         if (options.progress && !options.progress(result.read, total))
             throw ImportCancelled();

@@ -29,6 +29,9 @@ TEST_P(KeyGeneratorTest, CountsUpPerTableWhateverTheSpellingOfItsName) {
     // Another table has its own counter.
     EXPECT_EQ(GetNextIDByDatabase(conn(), QStringLiteral("JC_EDUCATE")), 1);
     EXPECT_EQ(GetNextIDByDatabase(conn(), QStringLiteral("JC_JOB")), 4);
+    // A block of keys: the first is returned, the next caller starts after the block.
+    EXPECT_EQ(GetNextIDByDatabase(conn(), QStringLiteral("JC_JOB"), 10), 5);
+    EXPECT_EQ(GetNextIDByDatabase(conn(), QStringLiteral("JC_JOB")), 15);
 }
 
 TEST_P(KeyGeneratorTest, SkipsKeysAlreadyInTheTablesKeyColumn) {
