@@ -27,9 +27,10 @@ namespace {
 
 using vv::Connection;
 
-// Processor time of this process: other programs on a busy machine do not count. (The
-// database writes in this process; the waits for the disk do not count either, which is why
-// FULL against OFF is measured on the clock.)
+// Processor time of this process: other programs on a busy machine do not count. SQLite works
+// in this process, so its ratio is one of processor times; a PostgreSQL server does the
+// baseline's work in its own process, so that ratio is one of clock times. The disk waits that
+// FULL against OFF is about are measured on the clock.
 qint64 cpuNow() {
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
@@ -343,8 +344,10 @@ int main(int argc, char** argv) {
         err << "processor time: sql " << sql.cpu / 1000000 << " ms, import " << full.cpu / 1000000
             << " ms; clock: sql " << sql.wall / 1000000 << " ms, import " << full.wall / 1000000
             << " ms" << Qt::endl;
-        out << "rows=" << rows
-            << " import_vs_sql=" << QString::number(double(full.cpu) / double(sql.cpu), 'f', 2)
+        out << "rows=" << rows << " import_vs_sql="
+            << QString::number(sqlite ? double(full.cpu) / double(sql.cpu)
+                                      : double(full.wall) / double(sql.wall),
+                               'f', 2)
             << " full_vs_off=" << fullVsOff << Qt::endl;
         return 0;
     } catch (const vv::DbError& e) {
