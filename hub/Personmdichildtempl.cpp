@@ -1,5 +1,6 @@
 #include "hub/Personmdichildtempl.h"
 
+#include "common/WindowMnemonics.h"
 #include "host/ActionList.h"
 #include "host/AppManager.h"
 #include "host/Common.h"
@@ -74,6 +75,7 @@ TPersonMDIChildTemplate::TPersonMDIChildTemplate(QWidget* parent) : QWidget(pare
     actPositionAdjust->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F9));
     actPositionAdjust->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(actPositionAdjust);
+    common::KeepMnemonicsInWindow(this);
 }
 
 TPersonMDIChildTemplate::~TPersonMDIChildTemplate() {
