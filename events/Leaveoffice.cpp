@@ -32,14 +32,17 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSaveFile>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStringDecoder>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vv::events {
 
@@ -179,7 +182,14 @@ void TLeaveMana::buildUi() {
     choices->addStretch(1);
     pages_ = new QStackedWidget(this);
     pages_->setObjectName(QStringLiteral("pcLeave"));
-    pages_->addWidget(buildRecordPage());
+    // With its archive section the record is taller than the window's first size: it scrolls
+    // rather than squeezing its fields, and the window grows to show it when there is room.
+    recordScroll_ = new QScrollArea(this);
+    recordScroll_->setObjectName(QStringLiteral("sbLeaveInfo"));
+    recordScroll_->setWidgetResizable(true);
+    recordScroll_->setFrameShape(QFrame::NoFrame);
+    recordScroll_->setWidget(buildRecordPage());
+    pages_->addWidget(recordScroll_);
     pages_->addWidget(buildChecklistPage());
     connect(pageGroup, &QButtonGroup::idClicked, pages_, &QStackedWidget::setCurrentIndex);
     rbLeaveInfo->setChecked(true);
@@ -411,6 +421,27 @@ void TLeaveMana::setArchiveLayout(bool withArchive) {
         if (l->buddy() == edApproveArchiveNo)
             l->setVisible(!withArchive);
     }
+    fitRecordPage();
+}
+
+void TLeaveMana::fitRecordPage() {
+    if (!recordScroll_ || !recordScroll_->widget() || !isVisible())
+        return;
+    const int missing =
+        recordScroll_->widget()->sizeHint().height() - recordScroll_->viewport()->height();
+    if (missing <= 0)
+        return;
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : window();
+    QWidget* area = frame->isWindow() ? nullptr : frame->parentWidget();
+    if (!area) {
+        frame->resize(frame->width(), frame->height() + missing);
+        return;
+    }
+    // Within the MDI area: taller by what is missing, as far as the area allows, moved up
+    // when the bottom would leave it.
+    const int height = std::min(frame->height() + missing, area->height());
+    const int top = std::max(0, std::min(frame->y(), area->height() - height));
+    frame->setGeometry(frame->x(), top, frame->width(), height);
 }
 
 // --- Pickers ------------------------------------------------------------------------------------

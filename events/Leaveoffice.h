@@ -10,6 +10,7 @@ class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
+class QScrollArea;
 class QStackedWidget;
 class QTableView;
 
@@ -119,6 +120,7 @@ private:
     void showCodedValues();
     void updateSaveEnabled();
     void setArchiveLayout(bool withArchive);
+    void fitRecordPage();
     void editLeave();
     LeavePerson HeaderPerson() const;
     void loadNote();
@@ -136,6 +138,7 @@ private:
     Dataset* aqLeaveStates_ = nullptr;
     DatasetModel* procedureModel_ = nullptr;
     QStackedWidget* pages_ = nullptr;
+    QScrollArea* recordScroll_ = nullptr;
 };
 
 }  // namespace vv::events

@@ -20,8 +20,10 @@
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
@@ -318,6 +320,30 @@ TEST_P(LeaveTest, APersonWithTwoRecordsIsNotOfferedTheApproval) {
     EXPECT_EQ(w.aqLeave().recordCount(), 2);
     EXPECT_FALSE(w.sbApprove->isEnabled());
     EXPECT_FALSE(w.sbSave->isEnabled());
+}
+
+// The archive section makes the record taller than the window's first size; no field of it
+// may be squeezed below the height it needs to be read.
+TEST_P(LeaveTest, TheRecordWithItsArchiveSectionShowsEveryFieldWhole) {
+    events::TLeaveMana& w = window();
+    w.show();
+    QCoreApplication::processEvents();
+    windowOn(601);
+    ASSERT_TRUE(w.ArchiveLayout());
+    QCoreApplication::processEvents();
+    QWidget* record = w.findChild<QWidget*>(QStringLiteral("tsLeaveInfo"));
+    ASSERT_NE(record, nullptr);
+    int fields = 0;
+    for (QWidget* field : record->findChildren<QWidget*>()) {
+        // Qt's own parts (the text inside a date editor) sit within their editor's frame.
+        if (!field->isVisible() || field->objectName().startsWith(QLatin1String("qt_")) ||
+            !(qobject_cast<QLineEdit*>(field) || qobject_cast<QComboBox*>(field)))
+            continue;
+        ++fields;
+        EXPECT_GE(field->height(), field->minimumSizeHint().height())
+            << field->objectName().toStdString();
+    }
+    EXPECT_GT(fields, 10);
 }
 
 TEST_P(LeaveTest, ChecklistsAreMadeOnceFromTheItemsInUseAtTheTime) {
