@@ -79,6 +79,19 @@ std::unique_ptr<host::IAddInsApp> connectModule(hostapp::HostApp& host) {
 }  // namespace
 
 int runGui(int& argc, char** argv, const CliOptions& options) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // Without a display Qt aborts the process with several English lines (and a core file);
+    // someone who started the program over a remote shell gets one line that says what to do.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr, "%s\n",
+                     QStringLiteral("vavavarori: 没有可用的图形显示（DISPLAY 未设置），窗口程序无法"
+                                    "启动；不用窗口时请给出命令，见 vavavarori --help")
+                         .toLocal8Bit()
+                         .constData());
+        return 1;
+    }
+#endif
     GuiApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vavavarori"));
     QApplication::setApplicationVersion(QStringLiteral(VV_VERSION));

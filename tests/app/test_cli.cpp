@@ -1,4 +1,5 @@
 #include "Cli.h"
+#include "GuiMain.h"
 #include "db/Connection.h"
 #include "hostapp/Login.h"
 
@@ -305,6 +306,34 @@ TEST(Cli, ReadOnlyDatabaseIsRefusedWithoutLeavingFiles) {
     QFile::setPermissions(db, QFile::Permissions(0x6600));
     ASSERT_TRUE(dbFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(dbFile.readAll(), before);
+}
+
+// Started without a display, the window program says so in one line before it opens or
+// creates a database; Qt itself would abort the process.
+TEST(Cli, WindowProgramWithoutADisplayStopsBeforeTheDatabase) {
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("hr.db"));
+    CliOptions options;
+    QString error;
+    ASSERT_TRUE(parseCommandLine({QStringLiteral("vavavarori"), QStringLiteral("--database"),
+                                  QStringLiteral("sqlite:") + db},
+                                 options, error));
+    const char* const names[] = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"};
+    QList<QByteArray> saved;
+    for (const char* name : names) {
+        saved << qgetenv(name);
+        qunsetenv(name);
+    }
+    int argc = 1;
+    char name[] = "vavavarori";
+    char* argv[] = {name, nullptr};
+    const int code = runGui(argc, argv, options);
+    for (int i = 0; i < 3; ++i) {
+        if (!saved.at(i).isNull())
+            qputenv(names[i], saved.at(i));
+    }
+    EXPECT_EQ(code, 1);
+    EXPECT_FALSE(QFileInfo::exists(db));
 }
 
 }  // namespace
