@@ -431,7 +431,13 @@ void TLeaveMana::fitRecordPage() {
         recordScroll_->widget()->sizeHint().height() - recordScroll_->viewport()->height();
     if (missing <= 0)
         return;
-    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : window();
+    QWidget* frame = window();
+    for (QWidget* p = parentWidget(); p; p = p->parentWidget()) {
+        if (qobject_cast<QMdiSubWindow*>(p)) {
+            frame = p;
+            break;
+        }
+    }
     QWidget* area = frame->isWindow() ? nullptr : frame->parentWidget();
     if (!area) {
         frame->resize(frame->width(), frame->height() + missing);
