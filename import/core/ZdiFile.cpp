@@ -1,5 +1,7 @@
 #include "import/core/ZdiFile.h"
 
+#include "util/GbXml.h"
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
@@ -246,9 +248,7 @@ ZdiDocument parseZdi(const QByteArray& bytes) {
     const QString notZdi = QStringLiteral("这不是数据导入配置文件");
     if (bytes.size() > kMaxFileBytes)
         throw ZdiError(notZdi + QStringLiteral("（文件过大）"));
-    // No network, no external entities or DTDs: the file alone says what it holds.
-    DocPtr doc(xmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()), nullptr, nullptr,
-                             XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    DocPtr doc(readOutsideXml(bytes));
     if (!doc)
         throw ZdiError(notZdi + QStringLiteral("（内容不是有效的 XML）"));
     const xmlNode* root = xmlDocGetRootElement(doc.get());

@@ -2,6 +2,8 @@
 
 #include "reports/roster/RosterCondition.h"
 
+#include "util/GbXml.h"
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <QFile>
@@ -92,9 +94,7 @@ std::optional<RosterDesign> parseRosterFile(const QByteArray& bytes) {
     const QString notRoster = QStringLiteral("这不是花名册文件");
     if (bytes.size() > kMaxFileBytes)
         throw RosterError(notRoster + QStringLiteral("（文件过大）"));
-    // No network, no external entities or DTDs: the file alone says what it holds.
-    DocPtr doc(xmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()), nullptr, nullptr,
-                             XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    DocPtr doc(readOutsideXml(bytes));
     if (!doc)
         throw RosterError(notRoster + QStringLiteral("（内容不是有效的 XML）"));
     const xmlNode* root = xmlDocGetRootElement(doc.get());

@@ -140,8 +140,8 @@ TEST_P(ImportCli, CommitsAndPrintsOneLine) {
 }
 
 // A configuration typed by hand in the documented layout, as another program writes it:
-// GB2312, its own author, every section present, a value-mapping panel that names the table
-// the values come from.
+// "GB2312" as Windows means it (code page 936: "喆" is not in GB2312), its own author, every
+// section present, a value-mapping panel that names the table the values come from.
 TEST_P(ImportCli, RunsAConfigurationWrittenByAnotherProgram) {
     const QString source = dir_.filePath(QStringLiteral("ry.csv"));
     QFile csv(source);
@@ -149,7 +149,7 @@ TEST_P(ImportCli, RunsAConfigurationWrittenByAnotherProgram) {
     csv.write("gh,xm,xb,csrq\nA1,新名,M,1980-05-06\nB2,另一人,F,\n");
     csv.close();
     const QString text = QStringLiteral(R"(<?xml version="1.0" encoding="GB2312"?>
-<ZomarDataImport Author="人事处" ProgramDate="2004-12-27" CanGotoStep="8">
+<ZomarDataImport Author="人事处张喆" ProgramDate="2004-12-27" CanGotoStep="8">
   <ThirdDBConnecText>file:%1</ThirdDBConnecText>
   <SourceTableName>ry</SourceTableName>
   <DestTableName>JC_EMPLOYEE</DestTableName>

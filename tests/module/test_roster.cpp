@@ -337,17 +337,18 @@ TEST(RosterFile, SavedFileReadsBackWithTheLayoutInOrder) {
 }
 
 TEST(RosterFile, ForeignAndBrokenFiles) {
-    // Written by another program: single quotes, another indentation, GB2312 bytes
-    // ("花名册", "姓名").
+    // Written by another program: single quotes, another indentation, "GB2312" bytes as
+    // Windows writes them, i.e. code page 936, whose "喆" GB2312 lacks ("张喆花名册", "姓名").
     const QByteArray foreign =
         "<?xml version='1.0' encoding='GB2312'?>\r\n<PersonRoatEntry><LimitedCondition/>"
         "<DetailCondition></DetailCondition><DetailConditionDes/><DetailConditionStruct/>"
-        "<Title>\xBB\xA8\xC3\xFB\xB2\xE1</Title>\r\n  <ItemData><Code>JC_EMPLOYEE.NAME</Code>"
+        "<Title>\xD5\xC5\x86\xB4\xBB\xA8\xC3\xFB\xB2\xE1</Title>\r\n  "
+        "<ItemData><Code>JC_EMPLOYEE.NAME</Code>"
         "<Des>\xD0\xD5\xC3\xFB</Des><IncludeTables>JC_EMPLOYEE</IncludeTables><Where/>"
         "<Source>1</Source></ItemData></PersonRoatEntry>";
     const std::optional<RosterDesign> d = parseRosterFile(foreign);
     ASSERT_TRUE(d.has_value());
-    EXPECT_EQ(d->title, "花名册");
+    EXPECT_EQ(d->title, "张喆花名册");
     ASSERT_EQ(d->selected.size(), 1);
     EXPECT_EQ(d->selected.first(), builtIn("NAME"));
     EXPECT_EQ(d->limitedCondition, "");
