@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 
 namespace vv::app {
@@ -84,20 +85,29 @@ int runImport(Connection& conn, const QStringList& args, QTextStream& out, QText
                 << Qt::endl;
             return 1;
         }
-        reportText = QStringLiteral("row,action,column,old,new\n");
+        reportText = QStringLiteral("行,处理,列,原值,新值\n");
+    }
+    // The report is read by the operator as the window's dry run is: actions in words and
+    // columns by their captions, not the table's column names.
+    QHash<QString, QString> captions;
+    if (reportFile) {
+        for (const import::TargetColumn& c :
+             import::targetColumns(conn, imp.config().DestTableName))
+            captions.insert(c.name, c.caption.trimmed().isEmpty() ? c.name : c.caption);
     }
     import::ZomarImport::Options options;
     options.dryRun = dryRun;
     if (reportFile) {
-        options.report = [&reportText](const import::ZdiRowReport& row) {
+        options.report = [&reportText, &captions](const import::ZdiRowReport& row) {
             const QString head = QString::number(row.row) + QLatin1Char(',') +
-                                 import::actionName(row.action) + QLatin1Char(',');
+                                 csvField(import::reportActionText(row.action)) + QLatin1Char(',');
             if (row.changes.isEmpty())
                 reportText += head + QStringLiteral(",,\n");
             for (const auto& c : row.changes)
-                reportText += head + csvField(c.column) + QLatin1Char(',') +
-                              csvField(import::reportValueText(c.oldValue)) + QLatin1Char(',') +
-                              csvField(import::reportValueText(c.newValue)) + QLatin1Char('\n');
+                reportText += head + csvField(captions.value(c.column.toUpper(), c.column)) +
+                              QLatin1Char(',') + csvField(import::reportValueText(c.oldValue)) +
+                              QLatin1Char(',') + csvField(import::reportValueText(c.newValue)) +
+                              QLatin1Char('\n');
         };
     }
     import::ImportResult r;

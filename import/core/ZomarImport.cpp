@@ -109,20 +109,6 @@ FieldClass settled(FieldClass c) {
 
 }  // namespace
 
-QString actionName(ZdiRowReport::Action action) {
-    switch (action) {
-        case ZdiRowReport::Insert:
-            return QStringLiteral("insert");
-        case ZdiRowReport::Update:
-            return QStringLiteral("update");
-        case ZdiRowReport::NoPerson:
-            return QStringLiteral("no person");
-        case ZdiRowReport::Skip:
-            break;
-    }
-    return QStringLiteral("skip");
-}
-
 struct ZomarImport::Plan {
     QString table;  // upper case
     QString keyColumn;

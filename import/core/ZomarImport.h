@@ -42,7 +42,6 @@ struct ZdiRowReport {
     };
     QList<Change> changes;
 };
-QString actionName(ZdiRowReport::Action action);
 
 // The import of one source table into one system table as a configuration file describes it
 // (duplicate key, duplicate handling, person link, default state, date format, column

@@ -232,10 +232,12 @@ TEST_P(ImportCli, DryRunReportsEachRowAndLeavesTheDatabaseAsItWas) {
     QFile f(report);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
-    EXPECT_TRUE(text.startsWith(QStringLiteral("row,action,column,old,new\n")));
-    EXPECT_TRUE(text.contains(QStringLiteral("1,update,NAME,旧名,新名\n"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("1,update,TRYDAYS,90,30\n"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("2,insert,NAME,,另一人\n"))) << text.toStdString();
+    // Actions in words, columns by their captions: no column name reaches the operator.
+    EXPECT_TRUE(text.startsWith(QStringLiteral("行,处理,列,原值,新值\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("1,更新,姓名,旧名,新名\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("1,更新,试用期(天),90,30\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("2,新增,姓名,,另一人\n"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("NAME"))) << text.toStdString();
 }
 
 TEST_P(ImportCli, FailuresAreOneLineNonZeroAndKeepNothing) {
