@@ -7,7 +7,7 @@ packages=(cmake ninja-build g++ ccache pkg-config
           qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql
           libxlsxwriter-dev libshp-dev libsodium-dev libxml2-dev fonts-wqy-zenhei
           libqt6sql6-mysql libqt6sql6-odbc unixodbc libcsv-dev libfreexl-dev libzip-dev
-          qt6-translations-l10n qt6-charts-dev)
+          qt6-translations-l10n qt6-charts-dev libqt6opengl6-dev)
 if [[ "${1:-}" == "--tests" ]]; then
     packages+=(libgtest-dev libgmock-dev postgresql xvfb xauth poppler-utils unzip libsqliteodbc
                sqlite3 dpkg-dev desktop-file-utils)
