@@ -377,6 +377,8 @@ void TCareerManage::meHistoryClick() {
     if (header_->empId() == -1)
         return;
     std::unique_ptr<common::THistoryEditor> editor = CreateHistoryEditor();
+    if (!editor)
+        return;  // a window that lists its rows itself
     editor->OpenFor(header_->empId());
     editor->sbAdjustClick();  // the columns fit their contents from the start
     editor->exec();

@@ -100,7 +100,7 @@ protected:
     void SetOwnBody(QWidget* body);
     common::THistoryMemoBox* historyBox() const { return historyBox_; }
     QHBoxLayout* toolBar() const { return tools_; }
-    // The editor of the person's rows.
+    // The editor of the person's rows; nullptr for a window that lists them itself.
     virtual std::unique_ptr<common::THistoryEditor> CreateHistoryEditor() = 0;
     // The texts of the coded values the pickers show, for the current row.
     virtual void ShowCodedValues() {}

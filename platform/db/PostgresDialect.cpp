@@ -25,6 +25,9 @@ public:
     QString yearOf(const QString& e) const override {
         return QStringLiteral("cast(extract(year from %1) as integer)").arg(e);
     }
+    QString dateOnly(const QString& e) const override {
+        return QStringLiteral("cast(%1 as date)").arg(e);
+    }
     QString concat(const QStringList& exprs) const override {
         QStringList parts;
         for (const QString& e : exprs)

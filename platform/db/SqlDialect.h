@@ -45,6 +45,9 @@ public:
     virtual QString monthOf(const QString& expr) const = 0;
     virtual QString dayOf(const QString& expr) const = 0;
     virtual QString yearOf(const QString& expr) const = 0;
+    // The calendar day of a date-time expression, without the time: two such values compare
+    // by whole days however the time (or its absence) is stored.
+    virtual QString dateOnly(const QString& expr) const = 0;
     virtual QString concat(const QStringList& exprs) const = 0;
     virtual QString castToText(const QString& expr) const = 0;
     virtual QString castToInteger(const QString& expr) const = 0;

@@ -25,6 +25,9 @@ public:
     QString yearOf(const QString& e) const override {
         return QStringLiteral("cast(strftime('%Y',%1) as integer)").arg(e);
     }
+    QString dateOnly(const QString& e) const override {
+        return QStringLiteral("date(%1)").arg(e);
+    }
     QString concat(const QStringList& exprs) const override {
         return QLatin1Char('(') + exprs.join(QLatin1String(" || ")) + QLatin1Char(')');
     }
