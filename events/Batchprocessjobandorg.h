@@ -22,8 +22,8 @@ namespace vv::events {
 
 // 批量岗位、机构变动: many persons at once to one new unit, post, post category and coefficient.
 // Each person gets a JC_JOB row and the same update of his record as the job window writes
-// (the shared JobChangeRules), in one transaction; the host is told and the job-change
-// message (7306) names the unit and post he goes to. Opened by the hub's actBatchJobChange.
+// (the shared JobChangeRules), in one transaction; the host is told and the transfer
+// message names the unit and post he goes to. Opened by the hub's actBatchJobChange.
 class TBatchProcessJobFrm : public TNormalMulti {
     Q_OBJECT
 public:
@@ -61,7 +61,6 @@ protected:
     QStringList SummarySettings() const override;
     QString SummaryPersonsCaption() const override;
     bool ExecutePerson(const BatchPerson& person) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showNames();

@@ -30,8 +30,8 @@ using common::TPersonHeader;
 
 // 岗位变动管理: records a person's job changes as rows of JC_JOB, writes the new unit, post,
 // post category and coefficient into the person's record in the same transaction, reports a
-// category change to the host's server, notifies the host and queues the job-change message
-// (7306) for other modules, sent when the window closes or on "立即发送". A click on the
+// category change to the host's server, notifies the host and queues the transfer message
+// for other modules, sent when the window closes or on "立即发送". A click on the
 // history text opens the editor of the person's rows. Opened by the hub's actJobmanage.
 class TJobManage : public TEventManage {
     Q_OBJECT
@@ -85,15 +85,11 @@ public:
     QPlainTextEdit* meReason = nullptr;
     QPlainTextEdit* meHistory = nullptr;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void buildUi();
     void aqJobAfterInsert();
     void aqJobBeforePost(Veto& veto);
     void aqJobAfterPost();
-    void aqJobBeforeDelete(Veto& veto);
     void aqJobFieldChanged(const QString& field);
     void afterJobStored();
     void showCodedValues();
@@ -105,8 +101,6 @@ private:
     std::unique_ptr<JobChangeRules> rules_;
     int reportEmpId_ = 0;
     int reportCategory_ = 0;
-    int deletingId_ = -1;
-    int deletingEmpId_ = -1;
     bool saving_ = false;        // sbSaveClick does the work after the store itself
     bool headerPosted_ = false;  // the store posted the direct manager
 
