@@ -83,29 +83,12 @@ QWidget* TBatchProcessJobFrm::CreateSettingsPage() {
     auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("tsSettings"));
 
-    const JobChangeEditors e(
-        page, hub_, *settings_,
-        JobChangeEditors::Handlers{
-            [this](int b) { Guarded([this, b] { edNewOrgButtonClick(b); }); },
-            [this] { Guarded([this] { edJobButtonClick(); }); },
-            [this](int b) { Guarded([this, b] { edAllowOrgButtonClick(b); }); },
-            [this](int b) { Guarded([this, b] { edAllowManButtonClick(b); }); },
-            [this] { Guarded([this] { cbCategoryEnter(); }); },
-            [this] { Guarded([this] { seCoefficientEnter(); }); }});
-    edNewOrg = e.edNewOrg;
-    edJob = e.edJob;
-    cbCategory = e.cbCategory;
-    seCoefficient = e.seCoefficient;
-    deNewJobTime = e.deNewJobTime;
-    cbChangeType = e.cbChangeType;
-    edAllowOrg = e.edAllowOrg;
-    edAllowMan = e.edAllowMan;
-    edFileNo = e.edFileNo;
-    deAllowDate = e.deAllowDate;
+    BuildJobChangeEditors(page, hub_, *settings_,
+                          [this](const std::function<void()>& f) { Guarded(f); });
 
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(e.post);
-    layout->addWidget(e.approval);
+    layout->addWidget(gbPost);
+    layout->addWidget(gbApproval);
     layout->addStretch(1);
     return page;
 }

@@ -64,18 +64,28 @@ T* named(QWidget* parent, const char* name) {
 
 }  // namespace
 
-JobChangeEditors::JobChangeEditors(QWidget* parent, hub::TVavavaRoriDM& hub, Dataset& row,
-                                   const Handlers& handlers) {
-    post = new QGroupBox(QStringLiteral("岗位信息"), parent);
+JobChangeEditors::~JobChangeEditors() = default;
+
+void JobChangeEditors::BuildJobChangeEditors(
+    QWidget* parent, hub::TVavavaRoriDM& hub, Dataset& row,
+    const std::function<void(const std::function<void()>&)>& guarded) {
+    auto button = [guarded](void (JobChangeEditors::*handler)(int), JobChangeEditors* self) {
+        return [guarded, handler, self](int b) { guarded([=] { (self->*handler)(b); }); };
+    };
+    auto plain = [guarded](void (JobChangeEditors::*handler)(), JobChangeEditors* self) {
+        return [guarded, handler, self] { guarded([=] { (self->*handler)(); }); };
+    };
+    QGroupBox* post = gbPost = new QGroupBox(QStringLiteral("岗位信息"), parent);
     post->setObjectName(QStringLiteral("gbPost"));
-    QWidget* newOrg = picker(post, edNewOrg, QStringLiteral("edNewOrg"), 2, handlers.newOrg);
-    QWidget* job =
-        picker(post, edJob, QStringLiteral("edJob"), 1, [job = handlers.job](int) { job(); });
+    QWidget* newOrg = picker(post, edNewOrg, QStringLiteral("edNewOrg"), 2,
+                             button(&JobChangeEditors::edNewOrgButtonClick, this));
+    QWidget* job = picker(post, edJob, QStringLiteral("edJob"), 1,
+                          [job = plain(&JobChangeEditors::edJobButtonClick, this)](int) { job(); });
     cbCategory = named<QComboBox>(post, "cbCategory");
-    new EnterWatcher(cbCategory, handlers.categoryEntered);
+    new EnterWatcher(cbCategory, plain(&JobChangeEditors::cbCategoryEnter, this));
     seCoefficient = named<QDoubleSpinBox>(post, "seCoefficient");
     seCoefficient->setReadOnly(true);
-    new EnterWatcher(seCoefficient, handlers.coefficientEntered);
+    new EnterWatcher(seCoefficient, plain(&JobChangeEditors::seCoefficientEnter, this));
     deNewJobTime = named<DateEdit>(post, "deNewJobTime");
     cbChangeType = named<QComboBox>(post, "cbChangeType");
     PlaceFields(new QGridLayout(post), post,
@@ -93,12 +103,12 @@ JobChangeEditors::JobChangeEditors(QWidget* parent, hub::TVavavaRoriDM& hub, Dat
     bindDate(deNewJobTime, row, QStringLiteral("NEWJOBTIME"));
     hub.BindDictionary(cbChangeType, row, QStringLiteral("CHANGETYPE"), QStringLiteral("RM"));
 
-    approval = new QGroupBox(QStringLiteral("审批信息"), parent);
+    QGroupBox* approval = gbApproval = new QGroupBox(QStringLiteral("审批信息"), parent);
     approval->setObjectName(QStringLiteral("gbApproval"));
-    QWidget* allowOrg =
-        picker(approval, edAllowOrg, QStringLiteral("edAllowOrg"), 2, handlers.allowOrg);
-    QWidget* allowMan =
-        picker(approval, edAllowMan, QStringLiteral("edAllowMan"), 2, handlers.allowMan);
+    QWidget* allowOrg = picker(approval, edAllowOrg, QStringLiteral("edAllowOrg"), 2,
+                               button(&JobChangeEditors::edAllowOrgButtonClick, this));
+    QWidget* allowMan = picker(approval, edAllowMan, QStringLiteral("edAllowMan"), 2,
+                               button(&JobChangeEditors::edAllowManButtonClick, this));
     edFileNo = named<QLineEdit>(approval, "edFileNo");
     deAllowDate = named<DateEdit>(approval, "deAllowDate");
     approvalGrid = new QGridLayout(approval);

@@ -25,25 +25,21 @@ struct CoefficientRange;
 // The editors of a JC_JOB row that the job window and the batch job change share: the group
 // "岗位信息" (new unit, post, category, coefficient, date, form of transfer) and the group
 // "审批信息" (approving unit, responsible person, document number, approval date), bound to
-// the row. The category list and the coefficient report being entered from the keyboard or
-// mouse; coming back from a dialog is no entering.
-struct JobChangeEditors {
-    // What the pickers and the entered fields call (already guarded by the window).
-    struct Handlers {
-        std::function<void(int)> newOrg;
-        std::function<void()> job;
-        std::function<void(int)> allowOrg;
-        std::function<void(int)> allowMan;
-        std::function<void()> categoryEntered;
-        std::function<void()> coefficientEntered;
-    };
+// the row, with the window's handlers behind the pickers and the entered fields. Entering is
+// taking the focus from the keyboard or mouse; coming back from a dialog is no entering.
+class JobChangeEditors {
+public:
+    virtual ~JobChangeEditors();
 
-    JobChangeEditors(QWidget* parent, hub::TVavavaRoriDM& hub, Dataset& row,
-                     const Handlers& handlers);
-
-    QGroupBox* post = nullptr;
-    QGroupBox* approval = nullptr;
-    QGridLayout* approvalGrid = nullptr;  // two rows of fields; a window may add below
+    // The new unit, post, approving unit and responsible person pickers (button 0 tree, 1
+    // list).
+    virtual void edNewOrgButtonClick(int button) = 0;
+    virtual void edJobButtonClick() = 0;
+    virtual void edAllowOrgButtonClick(int button) = 0;
+    virtual void edAllowManButtonClick(int button) = 0;
+    // Entering the category list and the coefficient.
+    virtual void cbCategoryEnter() = 0;
+    virtual void seCoefficientEnter() = 0;
 
     QLineEdit* edNewOrg = nullptr;
     QLineEdit* edJob = nullptr;
@@ -55,6 +51,15 @@ struct JobChangeEditors {
     QLineEdit* edAllowMan = nullptr;
     QLineEdit* edFileNo = nullptr;
     DateEdit* deAllowDate = nullptr;
+
+protected:
+    // Builds both groups in parent over row; every handler runs through guarded.
+    void BuildJobChangeEditors(QWidget* parent, hub::TVavavaRoriDM& hub, Dataset& row,
+                               const std::function<void(const std::function<void()>&)>& guarded);
+
+    QGroupBox* gbPost = nullptr;
+    QGroupBox* gbApproval = nullptr;
+    QGridLayout* approvalGrid = nullptr;  // two rows of fields; a window may add below
 };
 
 // Narrows the coefficient editor to a category's bounds without writing a clamped value into

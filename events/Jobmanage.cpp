@@ -120,28 +120,10 @@ void TJobManage::buildUi() {
     connect(header_, &TPersonHeader::pickerClosed, this, [this] { RebuildMemo(); });
 
     // The post and the approval of the current row.
-    const JobChangeEditors e(
-        this, hub_, *aqJob_,
-        JobChangeEditors::Handlers{
-            [this](int b) { Guarded([this, b] { edNewOrgButtonClick(b); }); },
-            [this] { Guarded([this] { edJobButtonClick(); }); },
-            [this](int b) { Guarded([this, b] { edAllowOrgButtonClick(b); }); },
-            [this](int b) { Guarded([this, b] { edAllowManButtonClick(b); }); },
-            [this] { Guarded([this] { cbCategoryEnter(); }); },
-            [this] { Guarded([this] { seCoefficientEnter(); }); }});
-    edNewOrg = e.edNewOrg;
-    edJob = e.edJob;
-    cbCategory = e.cbCategory;
-    seCoefficient = e.seCoefficient;
-    deNewJobTime = e.deNewJobTime;
-    cbChangeType = e.cbChangeType;
-    edAllowOrg = e.edAllowOrg;
-    edAllowMan = e.edAllowMan;
-    edFileNo = e.edFileNo;
-    deAllowDate = e.deAllowDate;
-    QGroupBox* post = e.post;
-    QGroupBox* approval = e.approval;
-    QGridLayout* approvalGrid = e.approvalGrid;
+    BuildJobChangeEditors(this, hub_, *aqJob_,
+                          [this](const std::function<void()>& f) { Guarded(f); });
+    QGroupBox* post = gbPost;
+    QGroupBox* approval = gbApproval;
     meReason = new QPlainTextEdit(approval);
     meReason->setObjectName(QStringLiteral("meReason"));
     meReason->setMaximumHeight(54);

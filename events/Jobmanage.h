@@ -1,6 +1,7 @@
 #pragma once
 
 #include "events/EventManage.h"
+#include "events/JobChangeEditors.h"
 #include "events/JobChangeRules.h"
 
 #include <memory>
@@ -33,7 +34,7 @@ using common::TPersonHeader;
 // category change to the host's server, notifies the host and queues the transfer message
 // for other modules, sent when the window closes or on "立即发送". A click on the
 // history text opens the editor of the person's rows. Opened by the hub's actJobmanage.
-class TJobManage : public TEventManage {
+class TJobManage : public TEventManage, public JobChangeEditors {
     Q_OBJECT
 public:
     static const QString kRightsKey;  // MMVAVAVARORIRACTJOBMANAGE
@@ -50,14 +51,12 @@ public:
     void sbPrintClick();
     // Loading a person directly.
     void LoadPerson(int empId);
-    // The new unit, post, approving unit and responsible person pickers.
-    void edNewOrgButtonClick(int button);
-    void edJobButtonClick();
-    void edAllowOrgButtonClick(int button);
-    void edAllowManButtonClick(int button);
-    // Entering the category list and the coefficient.
-    void cbCategoryEnter();
-    void seCoefficientEnter();
+    void edNewOrgButtonClick(int button) override;
+    void edJobButtonClick() override;
+    void edAllowOrgButtonClick(int button) override;
+    void edAllowManButtonClick(int button) override;
+    void cbCategoryEnter() override;
+    void seCoefficientEnter() override;
     // A click on the history text: the editor of the person's rows, modal.
     void meHistoryClick();
     NoticeTemplate TransferNotice() const;
@@ -72,16 +71,6 @@ public:
     int PendingReportCategory() const { return reportCategory_; }
 
     QLineEdit* edDirectManager = nullptr;
-    QLineEdit* edNewOrg = nullptr;
-    QLineEdit* edJob = nullptr;
-    QComboBox* cbCategory = nullptr;
-    QDoubleSpinBox* seCoefficient = nullptr;
-    DateEdit* deNewJobTime = nullptr;
-    QComboBox* cbChangeType = nullptr;
-    QLineEdit* edAllowOrg = nullptr;
-    QLineEdit* edAllowMan = nullptr;
-    QLineEdit* edFileNo = nullptr;
-    DateEdit* deAllowDate = nullptr;
     QPlainTextEdit* meReason = nullptr;
     QPlainTextEdit* meHistory = nullptr;
 
