@@ -6,6 +6,7 @@
 #include "common/HistoryMemoBox.h"
 #include "common/PersonHeader.h"
 #include "common/PickerEdit.h"
+#include "common/RecordNotices.h"
 #include "dataset/Dataset.h"
 #include "db/Connection.h"
 #include "host/AppManager.h"
@@ -61,8 +62,12 @@ TCareerManage::TCareerManage(const Setup& setup, QWidget* parent)
     connect(rows_, &Dataset::afterInsert, this, &TCareerManage::rowsAfterInsert);
     connect(rows_, &Dataset::beforePost, this, &TCareerManage::rowsBeforePost);
     connect(rows_, &Dataset::afterPost, this, &TCareerManage::rowsAfterPost);
-    connect(rows_, &Dataset::beforeDelete, this, &TCareerManage::rowsBeforeDelete);
-    connect(rows_, &Dataset::afterDelete, this, &TCareerManage::rowsAfterDelete);
+    // The person's record keeps what a deleted row gave it.
+    connect(rows_, &Dataset::afterDelete, this, &TCareerManage::RebuildMemo);
+    common::OnRowDeleted(*rows_, this, [this](int empId, int id) {
+        if (const auto kind = rules_->notice().kind)
+            hub_.AppManager().SendZomarConvertMsg(false, *kind, empId, id);
+    });
     connect(rows_, &Dataset::afterRefresh, this, &TCareerManage::RebuildMemo);
     for (auto signal : {&Dataset::afterOpen, &Dataset::afterClose, &Dataset::afterScroll,
                         &Dataset::afterCancel, &Dataset::afterPost, &Dataset::afterEdit})
@@ -247,19 +252,6 @@ void TCareerManage::PickPersonInto(int button, const QString& field, const QStri
     rows_->field(field).setValue(empId);
 }
 
-void TCareerManage::PlaceFields(QGridLayout* grid, QWidget* owner,
-                                const QList<QPair<QString, QWidget*>>& fields, int pairs,
-                                int firstRow) {
-    for (int i = 0; i < fields.size(); ++i) {
-        auto* caption = new QLabel(fields[i].first, owner);
-        caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        caption->setBuddy(fields[i].second);
-        grid->addWidget(caption, firstRow + i / pairs, (i % pairs) * 2);
-        grid->addWidget(fields[i].second, firstRow + i / pairs, (i % pairs) * 2 + 1);
-        grid->setColumnStretch((i % pairs) * 2 + 1, 1);
-    }
-}
-
 // --- Rows ---------------------------------------------------------------------------------------
 
 void TCareerManage::sbAddClick() {
@@ -332,31 +324,10 @@ void TCareerManage::rowsAfterPost() {
 void TCareerManage::afterRowStored() {
     RebuildMemo();
     const RecordNotice notice = rules_->notice();
-    if (notice.kind < 0)
-        return;
-    const int empId = rows_->field(QStringLiteral("EMPID")).asInt();
-    const int id = rows_->field(QStringLiteral("ID")).asInt();
-    host::TAppManager& app = hub_.AppManager();
-    if (notice.employeeToo)
-        app.SendZomarConvertMsg(true, 0, empId, -1);
-    app.SendZomarConvertMsg(true, notice.kind, empId, id);
-}
-
-void TCareerManage::rowsBeforeDelete(Veto& /*veto*/) {
-    const QVariant id = rows_->field(QStringLiteral("ID")).value();
-    const QVariant empId = rows_->field(QStringLiteral("EMPID")).value();
-    const bool both = !id.isNull() && !empId.isNull();
-    deletingId_ = both ? id.toInt() : -1;
-    deletingEmpId_ = both ? empId.toInt() : -1;
-}
-
-void TCareerManage::rowsAfterDelete() {
-    // The person's record keeps what the row gave it.
-    RebuildMemo();
-    const int kind = rules_->notice().kind;
-    if (kind >= 0 && deletingId_ != -1 && deletingEmpId_ != -1)
-        hub_.AppManager().SendZomarConvertMsg(false, kind, deletingEmpId_, deletingId_);
-    deletingId_ = deletingEmpId_ = -1;
+    if (notice.kind)
+        common::AnnounceStored(hub_.AppManager(), *notice.kind,
+                               rows_->field(QStringLiteral("EMPID")).asInt(),
+                               rows_->field(QStringLiteral("ID")).asInt(), notice.employeeToo);
 }
 
 // --- History text and editor -------------------------------------------------------------------

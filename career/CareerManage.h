@@ -120,10 +120,6 @@ protected:
     // The current row in edit mode (a new one when there are none).
     void EditRow();
     QVariant RowValue(const QString& field) const;
-    // Caption and editor pairs, `pairs` to a grid row.
-    static void PlaceFields(QGridLayout* grid, QWidget* owner,
-                            const QList<QPair<QString, QWidget*>>& fields, int pairs,
-                            int firstRow = 0);
     void Guarded(const std::function<void()>& f);
 
     hub::TVavavaRoriDM& hub_;
@@ -133,8 +129,6 @@ private:
     void rowsAfterInsert();
     void rowsBeforePost(Veto& veto);
     void rowsAfterPost();
-    void rowsBeforeDelete(Veto& veto);
-    void rowsAfterDelete();
     void afterRowStored();
     void RebuildMemo();
 
@@ -142,8 +136,6 @@ private:
     std::unique_ptr<CareerRecordRules> rules_;
     int operatorId_ = 0;
     QStringList units_;
-    int deletingId_ = -1;
-    int deletingEmpId_ = -1;
     bool saving_ = false;  // sbSaveClick does the work after the store itself
 
     common::TPersonHeader* header_ = nullptr;

@@ -33,10 +33,6 @@ QVariant CareerRecordRules::personValue(const Dataset& person, const QString& fi
     return person.field(field).value();
 }
 
-bool CareerRecordRules::blank(const QVariant& v) {
-    return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty();
-}
-
 void CareerRecordRules::copyIfSet(Dataset& row, const QString& rowField, const Dataset& person,
                                   const QString& personField) {
     const QVariant v = personValue(person, personField);

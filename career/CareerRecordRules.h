@@ -1,9 +1,11 @@
 #pragma once
 
 #include "common/HistoryMemo.h"
+#include "host/InfoKinds.h"
 
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace vv {
 class Connection;
@@ -24,8 +26,8 @@ using common::HistoryMemo;
 
 // What the host hears after a row of a career table was stored or deleted.
 struct RecordNotice {
-    int kind = -1;             // the information kind; -1: the host is not told
-    bool employeeToo = false;  // a save also changed the person's record: kind 0 goes first
+    std::optional<host::InfoKind::Value> kind;  // none: the host is not told
+    bool employeeToo = false;  // a save also changed the person's record: it goes first
 };
 
 // The rules of one kind of career record (title, position, reward, disciplinary case) that do
@@ -55,8 +57,6 @@ public:
 
     // A field of the person's header row; null when the header is not open or has no row.
     static QVariant personValue(const Dataset& person, const QString& field);
-    // Null, invalid or only blanks.
-    static bool blank(const QVariant& value);
 
 protected:
     // The next key of the table.

@@ -8,7 +8,7 @@ namespace vv::career {
 using common::ReferenceNames;
 
 QString EncourageRules::CheckSave(const Dataset& row) const {
-    if (blank(row.field(QStringLiteral("ENCITEM")).value()))
+    if (ReferenceNames::blank(row.field(QStringLiteral("ENCITEM")).value()))
         return QStringLiteral("请先填写奖励项目名称,然后再保存!");
     return {};
 }

@@ -11,7 +11,7 @@ public:
     using CareerRecordRules::CareerRecordRules;
 
     QString table() const override { return QStringLiteral("JC_ENCRECORD"); }
-    RecordNotice notice() const override { return {6, false}; }
+    RecordNotice notice() const override { return {host::InfoKind::Encourage, false}; }
     QString CheckSave(const Dataset& row) const override;
     HistoryMemo History(const Dataset& person, const Dataset& rows) const override;
 };

@@ -1,6 +1,7 @@
 #include "career/Encouragemanage.h"
 
 #include "career/EncourageRules.h"
+#include "common/FieldGrid.h"
 #include "common/PersonHeader.h"
 #include "dataset/Dataset.h"
 #include "dataset/DateEdit.h"
@@ -16,6 +17,8 @@
 #include <QToolButton>
 
 namespace vv::career {
+
+using common::PlaceFields;
 
 VV_REGISTER_FORM_CLASS(TEncourageManage);
 
@@ -109,7 +112,7 @@ TEncouragePriorFrm::TEncouragePriorFrm(common::IWindowContext& context, QWidget*
         {QStringLiteral("RECORDTIME"), QStringLiteral("记录时间")},
         {QStringLiteral("RECORDMEN"), QStringLiteral("记录人")},
     });
-    SetRecordKind(6, false);
+    SetRecordKind(host::InfoKind::Encourage, false);
     sbPrint->hide();
 }
 

@@ -8,9 +8,9 @@ namespace vv::career {
 using common::ReferenceNames;
 
 QString PositionRules::CheckSave(const Dataset& row) const {
-    if (blank(row.field(QStringLiteral("NEWPOSITION")).value()))
+    if (ReferenceNames::blank(row.field(QStringLiteral("NEWPOSITION")).value()))
         return QStringLiteral("请您先填写新的职务名称,然后再保存!");
-    if (blank(row.field(QStringLiteral("NEWPOSITIONLEVLE")).value()))
+    if (ReferenceNames::blank(row.field(QStringLiteral("NEWPOSITIONLEVLE")).value()))
         return QStringLiteral("请您先填写新的职务等级,然后再保存!");
     return {};
 }

@@ -1,6 +1,7 @@
 #include "career/Positionmanage.h"
 
 #include "career/PositionRules.h"
+#include "common/FieldGrid.h"
 #include "common/PersonHeader.h"
 #include "common/PickerEdit.h"
 #include "dataset/Dataset.h"
@@ -19,6 +20,8 @@
 #include <QVBoxLayout>
 
 namespace vv::career {
+
+using common::PlaceFields;
 
 VV_REGISTER_FORM_CLASS(TPositionManage);
 
@@ -169,7 +172,7 @@ TPositionPriorFrm::TPositionPriorFrm(common::IWindowContext& context, QWidget* p
         {QStringLiteral("ORGANIZATION"), QStringLiteral("职务变动时员工所在机构")},
     });
     // Positions have no information kind of their own: the host is not told.
-    SetRecordKind(-1, false);
+    SetRecordKind(std::nullopt);
     sbPrint->hide();
 }
 

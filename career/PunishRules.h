@@ -11,7 +11,7 @@ public:
     using CareerRecordRules::CareerRecordRules;
 
     QString table() const override { return QStringLiteral("JC_PUNISHRECORD"); }
-    RecordNotice notice() const override { return {3, false}; }
+    RecordNotice notice() const override { return {host::InfoKind::Punish, false}; }
     void FillNewRow(Dataset& row, const Dataset& person, host::TAppManager& app) const override;
     HistoryMemo History(const Dataset& person, const Dataset& rows) const override;
 

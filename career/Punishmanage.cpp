@@ -2,13 +2,14 @@
 
 #include "career/InterfaceAdjust.h"
 #include "career/PunishRules.h"
+#include "common/EmployeeRules.h"
+#include "common/FieldGrid.h"
 #include "common/HistoryMemoBox.h"
 #include "common/PersonHeader.h"
 #include "common/PickerEdit.h"
 #include "dataset/Dataset.h"
 #include "dataset/DateEdit.h"
 #include "dataset/FieldBinding.h"
-#include "common/EmployeeRules.h"
 #include "hub/Employeedatamodule.h"
 #include "hub/FormRegistry.h"
 #include "hub/Persondatamodule.h"
@@ -22,6 +23,8 @@
 #include <QVBoxLayout>
 
 namespace vv::career {
+
+using common::PlaceFields;
 
 VV_REGISTER_FORM_CLASS(TPunishManage);
 
@@ -237,7 +240,7 @@ TPunishPriorForm::TPunishPriorForm(common::IWindowContext& context, QWidget* par
         // The punishment measures are free text: shown as written.
         {QStringLiteral("PROCESSWAY"), QStringLiteral("处理方式")},
     });
-    SetRecordKind(3, false);
+    SetRecordKind(host::InfoKind::Punish, false);
     sbPrint->hide();
 }
 

@@ -11,9 +11,9 @@ namespace vv::career {
 using common::ReferenceNames;
 
 QString TitleRules::CheckSave(const Dataset& row) const {
-    if (blank(row.field(QStringLiteral("TITLE")).value()))
+    if (common::ReferenceNames::blank(row.field(QStringLiteral("TITLE")).value()))
         return QStringLiteral("请您先输入员工的职称名称，然后再保存！");
-    if (blank(row.field(QStringLiteral("TITLELEVEL")).value()))
+    if (common::ReferenceNames::blank(row.field(QStringLiteral("TITLELEVEL")).value()))
         return QStringLiteral("请您先输入员工的职称等级，然后再保存！");
     return {};
 }
@@ -26,7 +26,7 @@ void TitleRules::FillNewRow(Dataset& row, const Dataset& person, host::TAppManag
 
 void TitleRules::BeforeStore(const Dataset& row) const {
     const QVariant empId = row.field(QStringLiteral("EMPID")).value();
-    if (blank(empId))
+    if (common::ReferenceNames::blank(empId))
         return;
     const QVariant title = row.field(QStringLiteral("TITLE")).value();
     const QVariant level = row.field(QStringLiteral("TITLELEVEL")).value();

@@ -12,7 +12,7 @@ public:
     using CareerRecordRules::CareerRecordRules;
 
     QString table() const override { return QStringLiteral("JC_TITILE"); }
-    RecordNotice notice() const override { return {7, true}; }
+    RecordNotice notice() const override { return {host::InfoKind::Title, true}; }
     QString CheckSave(const Dataset& row) const override;
     void FillNewRow(Dataset& row, const Dataset& person, host::TAppManager& app) const override;
     void BeforeStore(const Dataset& row) const override;

@@ -1,6 +1,7 @@
 #include "career/Titlemanage.h"
 
 #include "career/TitleRules.h"
+#include "common/FieldGrid.h"
 #include "common/PersonHeader.h"
 #include "common/PickerEdit.h"
 #include "dataset/Dataset.h"
@@ -19,6 +20,8 @@
 #include <QVBoxLayout>
 
 namespace vv::career {
+
+using common::PlaceFields;
 
 VV_REGISTER_FORM_CLASS(TTitleManage);
 
@@ -147,7 +150,7 @@ TTitlePriorForm::TTitlePriorForm(common::IWindowContext& context, QWidget* paren
         {QStringLiteral("ORGANIZATION"), QStringLiteral("职称变动时所在单位")},
     });
     // The host keeps the title information of the person: it hears of corrections too.
-    SetRecordKind(7, false);
+    SetRecordKind(host::InfoKind::Title, false);
     sbRefresh->hide();
     sbEdit->show();
 }

@@ -1,6 +1,7 @@
 #include "common/HistoryEditor.h"
 
 #include "common/ErrorDisplay.h"
+#include "common/RecordNotices.h"
 #include "common/WindowContext.h"
 #include "dataset/Dataset.h"
 #include "host/AppManager.h"
@@ -71,8 +72,10 @@ THistoryEditor::THistoryEditor(IWindowContext& context, const QString& caption, 
     Dataset& rows = query();
     ShowDatasetErrors(rows, context_.Dialogs());
     connect(&rows, &Dataset::afterPost, this, &THistoryEditor::afterPost);
-    connect(&rows, &Dataset::beforeDelete, this, &THistoryEditor::rememberDeleted);
-    connect(&rows, &Dataset::afterDelete, this, &THistoryEditor::afterDelete);
+    OnRowDeleted(rows, this, [this](int empId, int id) {
+        if (recordKind_)
+            context_.AppManager().SendZomarConvertMsg(false, *recordKind_, empId, id);
+    });
 }
 
 THistoryEditor::~THistoryEditor() = default;
@@ -158,30 +161,12 @@ void THistoryEditor::done(int result) {
     QDialog::done(result);
 }
 
-void THistoryEditor::rememberDeleted(Veto& /*veto*/) {
-    Dataset& ds = query();
-    const QVariant id = ds.field(QStringLiteral("ID")).value();
-    const QVariant empId = ds.field(QStringLiteral("EMPID")).value();
-    const bool both = !id.isNull() && !empId.isNull();
-    deletingId_ = both ? id.toInt() : -1;
-    deletingEmpId_ = both ? empId.toInt() : -1;
-}
-
-void THistoryEditor::afterDelete() {
-    if (recordKind_ >= 0 && deletingId_ != -1 && deletingEmpId_ != -1)
-        context_.AppManager().SendZomarConvertMsg(false, recordKind_, deletingEmpId_, deletingId_);
-    deletingId_ = deletingEmpId_ = -1;
-}
-
 void THistoryEditor::afterPost() {
     Dataset& ds = query();
     const int empId = ds.field(QStringLiteral("EMPID")).asInt();
-    host::TAppManager& app = context_.AppManager();
-    if (recordKind_ < 0)
-        return;
-    if (employeeToo_)
-        app.SendZomarConvertMsg(true, 0, empId, -1);
-    app.SendZomarConvertMsg(true, recordKind_, empId, ds.field(QStringLiteral("ID")).asInt());
+    if (recordKind_)
+        AnnounceStored(context_.AppManager(), *recordKind_, empId,
+                       ds.field(QStringLiteral("ID")).asInt(), employeeToo_);
 }
 
 }  // namespace vv::common

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "host/InfoKinds.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 class QToolButton;
 
@@ -28,15 +31,14 @@ class IWindowContext;
 // columns to their contents), "打印(&P)" (the grid's print preview) and "关闭(&C)". Rows are
 // stored as edited: no checks, and the person's record is not updated; closing keeps a
 // correction still being typed. A save tells the host that the person and the row changed
-// (SendZomarConvertMsg(true, 0, EMPID, -1), then (true, kind, EMPID, ID)); a delete that the
-// row went (false, kind, EMPID, ID).
+// (the employee row, then the row of its kind); a delete that the row went.
 //
 //   class TJobManagePrior : public common::THistoryEditor {
 //       TJobManagePrior(IWindowContext& context, QWidget* parent)
 //           : THistoryEditor(context, QStringLiteral("岗位变动编辑窗口"), parent) {
 //           SetSQL(QStringLiteral("select  * from  JC_JOB\nwhere empid = :empid"));
 //           SetColumns({{"EMPID", "人员姓名", true}, {"NEWORGANIZATION", "新任机构"}, ...});
-//           SetRecordKind(1);
+//           SetRecordKind(host::InfoKind::Job);
 //       }
 //   };
 class THistoryEditor : public QDialog {
@@ -55,9 +57,9 @@ public:
     void SetSQL(const QString& sql, const QStringList& keyFields = {QStringLiteral("ID")});
     // The grid's columns in this order under these captions; other fields stay hidden.
     void SetColumns(const QList<Column>& columns);
-    // The record kind the host is told about after a save or delete; -1: the host is not
-    // told. employeeToo: a save is announced for the person's record (kind 0) first.
-    void SetRecordKind(int kind, bool employeeToo = true) {
+    // The record kind the host is told about after a save or delete; none: the host is not
+    // told. employeeToo: a save is announced for the person's record first.
+    void SetRecordKind(std::optional<host::InfoKind::Value> kind, bool employeeToo = true) {
         recordKind_ = kind;
         employeeToo_ = employeeToo;
     }
@@ -90,18 +92,14 @@ protected:
 private:
     void setUpColumns();
     void guarded(const std::function<void()>& f);
-    void rememberDeleted(Veto& veto);
-    void afterDelete();
     void afterPost();
 
     IWindowContext& context_;
     host::TFormatGridEdit* grid_;
     QList<Column> columns_;
     QVariant empId_;
-    int recordKind_ = 0;
+    std::optional<host::InfoKind::Value> recordKind_ = host::InfoKind::Employee;
     bool employeeToo_ = true;
-    int deletingEmpId_ = -1;
-    int deletingId_ = -1;
 };
 
 }  // namespace vv::common

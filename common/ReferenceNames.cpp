@@ -76,6 +76,10 @@ QString ReferenceNames::dictionaryName(const QVariant& id) const {
                     QStringLiteral("NAME"));
 }
 
+bool ReferenceNames::blank(const QVariant& value) {
+    return !value.isValid() || value.isNull() || value.toString().trimmed().isEmpty();
+}
+
 QString ReferenceNames::text(const QVariant& value, const QString& nullText) {
     if (!value.isValid() || value.isNull())
         return nullText;

@@ -29,6 +29,8 @@ public:
     QString titleLevelName(const QVariant& code) const;     // DA_TITLELEVEL.NAME
     QString dictionaryName(const QVariant& id) const;       // DA_DATADICTIONARY.NAME by ID
 
+    // Null, invalid or only blanks.
+    static bool blank(const QVariant& value);
     // The text a value prints as, or nullText when it is null or blank.
     static QString text(const QVariant& value, const QString& nullText = {});
     // A date value as yyyy-MM-dd without the time, or nullText when it is null.

@@ -1,11 +1,10 @@
 #include "events/Batchprocessjobandorg.h"
 
-#include "common/PickerEdit.h"
+#include "common/RecordNotices.h"
 #include "common/ReferenceNames.h"
 #include "dataset/Dataset.h"
-#include "dataset/DateEdit.h"
-#include "dataset/FieldBinding.h"
 #include "db/Connection.h"
+#include "events/JobChangeEditors.h"
 #include "host/AppManager.h"
 #include "host/Common.h"
 #include "host/Dialogs.h"
@@ -16,40 +15,16 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QFocusEvent>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
 namespace vv::events {
 
 using common::ReferenceNames;
-using common::TPickerEdit;
 
 VV_REGISTER_FORM_CLASS(TBatchProcessJobFrm);
-
-namespace {
-
-bool blank(const QVariant& v) {
-    return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty();
-}
-
-void placeFields(QGridLayout* grid, QWidget* owner, const QList<QPair<QString, QWidget*>>& fields) {
-    for (int i = 0; i < fields.size(); ++i) {
-        auto* caption = new QLabel(fields[i].first, owner);
-        caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        caption->setBuddy(fields[i].second);
-        grid->addWidget(caption, i / 2, (i % 2) * 2);
-        grid->addWidget(fields[i].second, i / 2, (i % 2) * 2 + 1);
-        grid->setColumnStretch((i % 2) * 2 + 1, 1);
-    }
-}
-
-}  // namespace
 
 const QString TBatchProcessJobFrm::kRightsKey = QStringLiteral("MMVAVAVARORIRACTBATCHJOBCHANGE");
 
@@ -108,70 +83,12 @@ QWidget* TBatchProcessJobFrm::CreateSettingsPage() {
     auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("tsSettings"));
 
-    auto* post = new QGroupBox(QStringLiteral("岗位信息"), page);
-    post->setObjectName(QStringLiteral("gbPost"));
-    auto* newOrg = new TPickerEdit(QStringLiteral("edNewOrg"), post);
-    edNewOrg = newOrg->edit();
-    connect(newOrg, &TPickerEdit::buttonClicked, this,
-            [this](int b) { Guarded([this, b] { edNewOrgButtonClick(b); }); });
-    auto* job = new TPickerEdit(QStringLiteral("edJob"), post, 1);
-    edJob = job->edit();
-    connect(job, &TPickerEdit::buttonClicked, this,
-            [this](int) { Guarded([this] { edJobButtonClick(); }); });
-    cbCategory = new QComboBox(post);
-    cbCategory->setObjectName(QStringLiteral("cbCategory"));
-    cbCategory->installEventFilter(this);
-    seCoefficient = new QDoubleSpinBox(post);
-    seCoefficient->setObjectName(QStringLiteral("seCoefficient"));
-    seCoefficient->setReadOnly(true);
-    seCoefficient->installEventFilter(this);
-    deNewJobTime = new DateEdit(post);
-    deNewJobTime->setObjectName(QStringLiteral("deNewJobTime"));
-    cbChangeType = new QComboBox(post);
-    cbChangeType->setObjectName(QStringLiteral("cbChangeType"));
-    auto* postGrid = new QGridLayout(post);
-    placeFields(postGrid, post,
-                {{QStringLiteral("新任机构："), newOrg},
-                 {QStringLiteral("岗位名称："), job},
-                 {QStringLiteral("岗位类别："), cbCategory},
-                 {QStringLiteral("岗位系数："), seCoefficient},
-                 {QStringLiteral("任岗时间："), deNewJobTime},
-                 {QStringLiteral("转岗形式："), cbChangeType}});
-    if (hub_.aqJobParameter)
-        bindDictionary(cbCategory, *settings_, QStringLiteral("JOBCORRESPONDID"),
-                       *hub_.aqJobParameter, QStringLiteral("ID"), QStringLiteral("JOBNAME"));
-    bindSpin(seCoefficient, *settings_, QStringLiteral("JOBPARAMETER"),
-             NumberRange{0, 999, 0.01, 2});
-    bindDate(deNewJobTime, *settings_, QStringLiteral("NEWJOBTIME"));
-    hub_.BindDictionary(cbChangeType, *settings_, QStringLiteral("CHANGETYPE"),
-                        QStringLiteral("RM"));
-
-    auto* approval = new QGroupBox(QStringLiteral("审批信息"), page);
-    approval->setObjectName(QStringLiteral("gbApproval"));
-    auto* allowOrg = new TPickerEdit(QStringLiteral("edAllowOrg"), approval);
-    edAllowOrg = allowOrg->edit();
-    connect(allowOrg, &TPickerEdit::buttonClicked, this,
-            [this](int b) { Guarded([this, b] { edAllowOrgButtonClick(b); }); });
-    auto* allowMan = new TPickerEdit(QStringLiteral("edAllowMan"), approval);
-    edAllowMan = allowMan->edit();
-    connect(allowMan, &TPickerEdit::buttonClicked, this,
-            [this](int b) { Guarded([this, b] { edAllowManButtonClick(b); }); });
-    edFileNo = new QLineEdit(approval);
-    edFileNo->setObjectName(QStringLiteral("edFileNo"));
-    deAllowDate = new DateEdit(approval);
-    deAllowDate->setObjectName(QStringLiteral("deAllowDate"));
-    auto* approvalGrid = new QGridLayout(approval);
-    placeFields(approvalGrid, approval,
-                {{QStringLiteral("批准机构："), allowOrg},
-                 {QStringLiteral("责 任 人："), allowMan},
-                 {QStringLiteral("批准文件："), edFileNo},
-                 {QStringLiteral("批准时间："), deAllowDate}});
-    bindLineEdit(edFileNo, *settings_, QStringLiteral("FILENO"));
-    bindDate(deAllowDate, *settings_, QStringLiteral("ALLOWDATE"));
+    BuildJobChangeEditors(page, hub_, *settings_,
+                          [this](const std::function<void()>& f) { Guarded(f); });
 
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(post);
-    layout->addWidget(approval);
+    layout->addWidget(gbPost);
+    layout->addWidget(gbApproval);
     layout->addStretch(1);
     return page;
 }
@@ -212,24 +129,21 @@ void TBatchProcessJobFrm::edJobButtonClick() {
 }
 
 void TBatchProcessJobFrm::cbCategoryEnter() {
-    if (blank(setting("NEWORGANIZATION")))
+    if (ReferenceNames::blank(setting("NEWORGANIZATION")))
         hub_.Dialogs().message(QStringLiteral("请先选择人员新任机构，然后再选择岗位类别"));
     seCoefficient->setReadOnly(true);
 }
 
 void TBatchProcessJobFrm::seCoefficientEnter() {
     const QVariant category = setting("JOBCORRESPONDID");
-    if (blank(category)) {
+    if (ReferenceNames::blank(category)) {
         hub_.Dialogs().message(QStringLiteral("请先选择岗位类别，再选择岗位参数"));
         seCoefficient->setReadOnly(true);
         return;
     }
     seCoefficient->setReadOnly(false);
-    if (const std::optional<CoefficientRange> range = rules_->CoefficientRangeOf(category)) {
-        const QSignalBlocker block(seCoefficient);
-        seCoefficient->setRange(range->minimum, range->maximum);
-        seCoefficient->setSingleStep(range->step);
-    }
+    if (const std::optional<CoefficientRange> range = rules_->CoefficientRangeOf(category))
+        ApplyCoefficientRange(seCoefficient, *range);
 }
 
 void TBatchProcessJobFrm::edAllowOrgButtonClick(int button) {
@@ -251,22 +165,9 @@ void TBatchProcessJobFrm::edAllowManButtonClick(int /*button*/) {
         settings_->field(QStringLiteral("ALLOWMAN")).setValue(empId);
 }
 
-bool TBatchProcessJobFrm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            if (watched == cbCategory)
-                Guarded([this] { cbCategoryEnter(); });
-            else if (watched == seCoefficient)
-                Guarded([this] { seCoefficientEnter(); });
-        }
-    }
-    return TNormalMulti::eventFilter(watched, event);
-}
-
 bool TBatchProcessJobFrm::SettingsComplete() const {
     for (const char* field : {"NEWORGANIZATION", "JOBID", "JOBCORRESPONDID", "JOBPARAMETER"}) {
-        if (blank(setting(field)))
+        if (ReferenceNames::blank(setting(field)))
             return false;
     }
     return true;
@@ -281,7 +182,8 @@ QStringList TBatchProcessJobFrm::SummarySettings() const {
         QStringLiteral("        岗位名称：") + names_->unitName(setting("JOBID")),
         QStringLiteral("        岗位类别：") + names_->jobParameterName(setting("JOBCORRESPONDID")),
         QStringLiteral("        岗位系数：") +
-            (blank(coefficient) ? QString() : QString::number(coefficient.toDouble(), 'f', 2)),
+            (ReferenceNames::blank(coefficient) ? QString()
+                                                : QString::number(coefficient.toDouble(), 'f', 2)),
         QStringLiteral("        任岗时间：") + ReferenceNames::dateText(setting("NEWJOBTIME")),
         QStringLiteral("        批准机构：") + names_->unitName(setting("ALLOWORGANIZATION")),
         QStringLiteral("        批 准 人：") + names_->personName(setting("ALLOWMAN")),
@@ -310,7 +212,7 @@ bool TBatchProcessJobFrm::ExecutePerson(const BatchPerson& person) {
             QStringLiteral("Select ORGANIZATION,JOBCORRESPONDID from Jc_employee Where empid=?"),
             {person.empId});
         if (former.next()) {
-            if (!blank(former.value(0)))
+            if (!ReferenceNames::blank(former.value(0)))
                 rows_->field(QStringLiteral("ORGANIZATION")).setValue(former.value(0));
             if (!former.value(1).isNull())
                 rows_->field(QStringLiteral("OLDJOBCORRESPONDID")).setValue(former.value(1));
@@ -327,9 +229,9 @@ bool TBatchProcessJobFrm::ExecutePerson(const BatchPerson& person) {
         if (!check.error.isEmpty())
             throw DatasetError(check.error);
         // A batch gives every person the same category and coefficient: both are needed.
-        if (blank(rows_->field(QStringLiteral("JOBCORRESPONDID")).value()))
+        if (ReferenceNames::blank(rows_->field(QStringLiteral("JOBCORRESPONDID")).value()))
             throw DatasetError(QStringLiteral("请您先填写岗位类别，然后再保存！"));
-        if (blank(rows_->field(QStringLiteral("JOBPARAMETER")).value()))
+        if (ReferenceNames::blank(rows_->field(QStringLiteral("JOBPARAMETER")).value()))
             throw DatasetError(QStringLiteral("请您先填写岗位系数，然后再保存！"));
         rows_->field(QStringLiteral("CREATEDATE")).setValue(host::GetSysDatetime(conn));
         rows_->field(QStringLiteral("CREATEUSER")).setValue(OperatorID());
@@ -337,7 +239,7 @@ bool TBatchProcessJobFrm::ExecutePerson(const BatchPerson& person) {
         rules_->UpdateEmployee(JobAssignment::fromRow(*rows_));
         if (!rows_->post())
             throw DatasetError(QStringLiteral("岗位变动记录没有保存。"));
-        held = MessageService().MessageExist(JobChangeRules::kMessageType, id);
+        held = MessageService().MessageExist(host::HostMessageType::Transfer, id);
         const QVariant name = conn.scalar(
             QStringLiteral("Select Name From Jc_employee Where empid=?"), {person.empId});
         text = rules_->BatchMessageText(name, setting("NEWORGANIZATION"), setting("JOBID"));
@@ -349,9 +251,8 @@ bool TBatchProcessJobFrm::ExecutePerson(const BatchPerson& person) {
         throw;
     }
 
-    hub_.AppManager().SendZomarConvertMsg(true, 0, person.empId, -1);
-    hub_.AppManager().SendZomarConvertMsg(true, 1, person.empId, id);
-    QueueMessage(held, JobChangeRules::kMessageType, id, text, person.empId);
+    common::AnnounceStored(hub_.AppManager(), host::InfoKind::Job, person.empId, id);
+    QueueMessage(held, host::HostMessageType::Transfer, id, text, person.empId);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "events/JobChangeEditors.h"
 #include "events/JobChangeRules.h"
 #include "events/Normalmultifrm.h"
 
@@ -22,9 +23,9 @@ namespace vv::events {
 
 // 批量岗位、机构变动: many persons at once to one new unit, post, post category and coefficient.
 // Each person gets a JC_JOB row and the same update of his record as the job window writes
-// (the shared JobChangeRules), in one transaction; the host is told and the job-change
-// message (7306) names the unit and post he goes to. Opened by the hub's actBatchJobChange.
-class TBatchProcessJobFrm : public TNormalMulti {
+// (the shared JobChangeRules), in one transaction; the host is told and the transfer
+// message names the unit and post he goes to. Opened by the hub's actBatchJobChange.
+class TBatchProcessJobFrm : public TNormalMulti, public JobChangeEditors {
     Q_OBJECT
 public:
     static const QString kRightsKey;  // MMVAVAVARORIRACTBATCHJOBCHANGE
@@ -36,23 +37,12 @@ public:
     // approval.
     Dataset& aqSettings() const { return *settings_; }
     const JobChangeRules& rules() const { return *rules_; }
-    void edNewOrgButtonClick(int button);
-    void edJobButtonClick();
-    void cbCategoryEnter();
-    void seCoefficientEnter();
-    void edAllowOrgButtonClick(int button);
-    void edAllowManButtonClick(int button);
-
-    QLineEdit* edNewOrg = nullptr;
-    QLineEdit* edJob = nullptr;
-    QComboBox* cbCategory = nullptr;
-    QDoubleSpinBox* seCoefficient = nullptr;
-    DateEdit* deNewJobTime = nullptr;
-    QComboBox* cbChangeType = nullptr;
-    QLineEdit* edAllowOrg = nullptr;
-    QLineEdit* edAllowMan = nullptr;
-    QLineEdit* edFileNo = nullptr;
-    DateEdit* deAllowDate = nullptr;
+    void edNewOrgButtonClick(int button) override;
+    void edJobButtonClick() override;
+    void cbCategoryEnter() override;
+    void seCoefficientEnter() override;
+    void edAllowOrgButtonClick(int button) override;
+    void edAllowManButtonClick(int button) override;
 
 protected:
     QList<BatchPerson> ReadCandidates() override;
@@ -61,7 +51,6 @@ protected:
     QStringList SummarySettings() const override;
     QString SummaryPersonsCaption() const override;
     bool ExecutePerson(const BatchPerson& person) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showNames();

@@ -8,18 +8,10 @@
 
 namespace vv::events {
 
-namespace {
-
-bool blank(const QVariant& v) {
-    return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty();
-}
-
-}  // namespace
-
 JobAssignment JobAssignment::fromRow(const Dataset& row) {
     JobAssignment a;
     const QVariant empId = row.field(QStringLiteral("EMPID")).value();
-    a.empId = blank(empId) ? -1 : empId.toInt();
+    a.empId = ReferenceNames::blank(empId) ? -1 : empId.toInt();
     a.jobId = row.field(QStringLiteral("JOBID")).value();
     a.category = row.field(QStringLiteral("JOBCORRESPONDID")).value();
     a.coefficient = row.field(QStringLiteral("JOBPARAMETER")).value();
@@ -28,19 +20,20 @@ JobAssignment JobAssignment::fromRow(const Dataset& row) {
 }
 
 bool JobAssignment::isEmpty() const {
-    return blank(jobId) && blank(category) && blank(coefficient) && blank(newOrganization);
+    return ReferenceNames::blank(jobId) && ReferenceNames::blank(category) &&
+           ReferenceNames::blank(coefficient) && ReferenceNames::blank(newOrganization);
 }
 
 JobChangeRules::SaveCheck JobChangeRules::CheckSave(const Dataset& row) {
     SaveCheck check;
-    if (blank(row.field(QStringLiteral("JOBID")).value())) {
+    if (ReferenceNames::blank(row.field(QStringLiteral("JOBID")).value())) {
         check.error = QStringLiteral("请您先填写岗位名称，然后再保存！");
         return check;
     }
     QString missing;
-    if (blank(row.field(QStringLiteral("JOBCORRESPONDID")).value()))
+    if (ReferenceNames::blank(row.field(QStringLiteral("JOBCORRESPONDID")).value()))
         missing += QStringLiteral("没有填写岗位类别；");
-    if (blank(row.field(QStringLiteral("JOBPARAMETER")).value()))
+    if (ReferenceNames::blank(row.field(QStringLiteral("JOBPARAMETER")).value()))
         missing += QStringLiteral("没有指定岗位系数；");
     if (!missing.isEmpty())
         check.warning =
@@ -49,7 +42,7 @@ JobChangeRules::SaveCheck JobChangeRules::CheckSave(const Dataset& row) {
 }
 
 std::optional<CoefficientRange> JobChangeRules::CoefficientRangeOf(const QVariant& category) const {
-    if (blank(category))
+    if (ReferenceNames::blank(category))
         return std::nullopt;
     bool ok = false;
     const int id = category.toString().trimmed().toInt(&ok);
@@ -72,18 +65,21 @@ void JobChangeRules::UpdateEmployee(const JobAssignment& a) const {
         return;
     // The post code is stored as the text it is: codes with leading zeros stay intact.
     const QVariant none(-1);
-    conn_.exec(QStringLiteral("Update JC_EMPLOYEE set JOBID=:JOBID,JOBCORRESPONDID=:CATEGORY,"
-                              "JOBPARAMETER=:COEFFICIENT, ORGANIZATION=:ORGANIZATION "
-                              "where empid=:EMPID"),
-               QVariantMap{
-                   {QStringLiteral("JOBID"),
-                    blank(a.jobId) ? QStringLiteral("-1") : a.jobId.toString().trimmed()},
-                   {QStringLiteral("CATEGORY"), blank(a.category) ? none : a.category.toInt()},
-                   {QStringLiteral("COEFFICIENT"),
-                    blank(a.coefficient) ? QVariant(-1.0) : QVariant(a.coefficient.toDouble())},
-                   {QStringLiteral("ORGANIZATION"), ReferenceNames::text(a.newOrganization)},
-                   {QStringLiteral("EMPID"), a.empId},
-               });
+    conn_.exec(
+        QStringLiteral("Update JC_EMPLOYEE set JOBID=:JOBID,JOBCORRESPONDID=:CATEGORY,"
+                       "JOBPARAMETER=:COEFFICIENT, ORGANIZATION=:ORGANIZATION "
+                       "where empid=:EMPID"),
+        QVariantMap{
+            {QStringLiteral("JOBID"),
+             ReferenceNames::blank(a.jobId) ? QStringLiteral("-1") : a.jobId.toString().trimmed()},
+            {QStringLiteral("CATEGORY"),
+             ReferenceNames::blank(a.category) ? none : a.category.toInt()},
+            {QStringLiteral("COEFFICIENT"), ReferenceNames::blank(a.coefficient)
+                                                ? QVariant(-1.0)
+                                                : QVariant(a.coefficient.toDouble())},
+            {QStringLiteral("ORGANIZATION"), ReferenceNames::text(a.newOrganization)},
+            {QStringLiteral("EMPID"), a.empId},
+        });
 }
 
 HistoryMemo JobChangeRules::History(const JobChangePerson& person, const Dataset& rows) const {

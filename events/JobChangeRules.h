@@ -55,7 +55,6 @@ struct CoefficientRange {
 // change both use them.
 class JobChangeRules {
 public:
-    static constexpr int kMessageType = 7306;
     // The pending list's texts hold up to 2000 characters.
     static constexpr int kContentCapacity = 2000;
 

@@ -5,11 +5,12 @@
 #include "common/NoticePrint.h"
 #include "common/PendingNotifications.h"
 #include "common/PersonHeader.h"
-#include "common/PickerEdit.h"
+#include "common/RecordNotices.h"
 #include "dataset/Dataset.h"
 #include "dataset/DateEdit.h"
 #include "dataset/FieldBinding.h"
 #include "db/Connection.h"
+#include "events/JobChangeEditors.h"
 #include "events/JobmanagePrior.h"
 #include "host/AppManager.h"
 #include "host/Common.h"
@@ -24,7 +25,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -32,7 +32,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
-#include <QSignalBlocker>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -42,40 +41,8 @@ namespace vv::events {
 using common::THistoryMemoBox;
 using common::TNoticePrint;
 using common::TNoticeVariables;
-using common::TPickerEdit;
 
 VV_REGISTER_FORM_CLASS(TJobManage);
-
-namespace {
-
-bool blank(const QVariant& v) {
-    return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty();
-}
-
-// A picker edit with `buttons` buttons whose clicks go to onButton; edit is its line edit.
-QWidget* picker(QWidget* parent, QLineEdit*& edit, const QString& name, int buttons,
-                const std::function<void(int)>& onButton) {
-    auto* p = new TPickerEdit(name, parent, buttons);
-    edit = p->edit();
-    edit->setMinimumWidth(80);
-    QObject::connect(p, &TPickerEdit::buttonClicked, p, onButton);
-    return p;
-}
-
-// Caption and editor pairs, `pairs` to a row.
-void placeFields(QGridLayout* grid, QWidget* owner, const QList<QPair<QString, QWidget*>>& fields,
-                 int pairs) {
-    for (int i = 0; i < fields.size(); ++i) {
-        auto* caption = new QLabel(fields[i].first, owner);
-        caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        caption->setBuddy(fields[i].second);
-        grid->addWidget(caption, i / pairs, (i % pairs) * 2);
-        grid->addWidget(fields[i].second, i / pairs, (i % pairs) * 2 + 1);
-        grid->setColumnStretch((i % pairs) * 2 + 1, 1);
-    }
-}
-
-}  // namespace
 
 const QString TJobManage::kRightsKey = QStringLiteral("MMVAVAVARORIRACTJOBMANAGE");
 
@@ -98,12 +65,9 @@ TJobManage::TJobManage(QWidget* parent)
     connect(aqJob_, &Dataset::afterInsert, this, &TJobManage::aqJobAfterInsert);
     connect(aqJob_, &Dataset::beforePost, this, &TJobManage::aqJobBeforePost);
     connect(aqJob_, &Dataset::afterPost, this, &TJobManage::aqJobAfterPost);
-    connect(aqJob_, &Dataset::beforeDelete, this, &TJobManage::aqJobBeforeDelete);
-    connect(aqJob_, &Dataset::afterDelete, this, [this] {
-        RebuildMemo();
-        if (deletingId_ != -1 && deletingEmpId_ != -1)
-            hub_.AppManager().SendZomarConvertMsg(false, 1, deletingEmpId_, deletingId_);
-        deletingId_ = deletingEmpId_ = -1;
+    connect(aqJob_, &Dataset::afterDelete, this, &TJobManage::RebuildMemo);
+    common::OnRowDeleted(*aqJob_, this, [this](int empId, int id) {
+        hub_.AppManager().SendZomarConvertMsg(false, host::InfoKind::Job, empId, id);
     });
     connect(aqJob_, &Dataset::afterRefresh, this, &TJobManage::RebuildMemo);
     // A category change that is not stored is not reported.
@@ -155,68 +119,19 @@ void TJobManage::buildUi() {
     });
     connect(header_, &TPersonHeader::pickerClosed, this, [this] { RebuildMemo(); });
 
-    // The post of the current row.
-    auto* post = new QGroupBox(QStringLiteral("岗位信息"), this);
-    post->setObjectName(QStringLiteral("gbPost"));
-    QWidget* newOrg = picker(post, edNewOrg, QStringLiteral("edNewOrg"), 2,
-                             [this](int b) { Guarded([this, b] { edNewOrgButtonClick(b); }); });
-    QWidget* job = picker(post, edJob, QStringLiteral("edJob"), 1,
-                          [this](int) { Guarded([this] { edJobButtonClick(); }); });
-    cbCategory = new QComboBox(post);
-    cbCategory->setObjectName(QStringLiteral("cbCategory"));
-    cbCategory->installEventFilter(this);
-    seCoefficient = new QDoubleSpinBox(post);
-    seCoefficient->setObjectName(QStringLiteral("seCoefficient"));
-    seCoefficient->setReadOnly(true);
-    seCoefficient->installEventFilter(this);
-    deNewJobTime = new DateEdit(post);
-    deNewJobTime->setObjectName(QStringLiteral("deNewJobTime"));
-    cbChangeType = new QComboBox(post);
-    cbChangeType->setObjectName(QStringLiteral("cbChangeType"));
-    auto* postGrid = new QGridLayout(post);
-    placeFields(postGrid, post,
-                {{QStringLiteral("新任机构："), newOrg},
-                 {QStringLiteral("岗位名称："), job},
-                 {QStringLiteral("岗位类别："), cbCategory},
-                 {QStringLiteral("岗位系数："), seCoefficient},
-                 {QStringLiteral("任岗时间："), deNewJobTime},
-                 {QStringLiteral("转岗形式："), cbChangeType}},
-                2);
-    if (hub_.aqJobParameter)
-        bindDictionary(cbCategory, *aqJob_, QStringLiteral("JOBCORRESPONDID"), *hub_.aqJobParameter,
-                       QStringLiteral("ID"), QStringLiteral("JOBNAME"));
-    bindSpin(seCoefficient, *aqJob_, QStringLiteral("JOBPARAMETER"), NumberRange{0, 999, 0.01, 2});
-    bindDate(deNewJobTime, *aqJob_, QStringLiteral("NEWJOBTIME"));
-    hub_.BindDictionary(cbChangeType, *aqJob_, QStringLiteral("CHANGETYPE"), QStringLiteral("RM"));
-
-    // The approval of the current row.
-    auto* approval = new QGroupBox(QStringLiteral("审批信息"), this);
-    approval->setObjectName(QStringLiteral("gbApproval"));
-    QWidget* allowOrg = picker(approval, edAllowOrg, QStringLiteral("edAllowOrg"), 2,
-                               [this](int b) { Guarded([this, b] { edAllowOrgButtonClick(b); }); });
-    QWidget* allowMan = picker(approval, edAllowMan, QStringLiteral("edAllowMan"), 2,
-                               [this](int b) { Guarded([this, b] { edAllowManButtonClick(b); }); });
-    edFileNo = new QLineEdit(approval);
-    edFileNo->setObjectName(QStringLiteral("edFileNo"));
-    deAllowDate = new DateEdit(approval);
-    deAllowDate->setObjectName(QStringLiteral("deAllowDate"));
+    // The post and the approval of the current row.
+    BuildJobChangeEditors(this, hub_, *aqJob_,
+                          [this](const std::function<void()>& f) { Guarded(f); });
+    QGroupBox* post = gbPost;
+    QGroupBox* approval = gbApproval;
     meReason = new QPlainTextEdit(approval);
     meReason->setObjectName(QStringLiteral("meReason"));
     meReason->setMaximumHeight(54);
-    auto* approvalGrid = new QGridLayout(approval);
-    placeFields(approvalGrid, approval,
-                {{QStringLiteral("批准机构："), allowOrg},
-                 {QStringLiteral("责 任 人："), allowMan},
-                 {QStringLiteral("批准文件："), edFileNo},
-                 {QStringLiteral("批准时间："), deAllowDate}},
-                2);
     auto* reasonCaption = new QLabel(QStringLiteral("岗位变动原因"), approval);
     reasonCaption->setBuddy(meReason);
     reasonCaption->setAlignment(Qt::AlignRight | Qt::AlignTop);
     approvalGrid->addWidget(reasonCaption, 2, 0);
     approvalGrid->addWidget(meReason, 2, 1, 1, 3);
-    bindLineEdit(edFileNo, *aqJob_, QStringLiteral("FILENO"));
-    bindDate(deAllowDate, *aqJob_, QStringLiteral("ALLOWDATE"));
     bindMemo(meReason, *aqJob_, QStringLiteral("REASON"));
 
     auto* history =
@@ -309,7 +224,7 @@ void TJobManage::edJobButtonClick() {
 void TJobManage::cbCategoryEnter() {
     openJobIfNeeded();
     const bool row = aqJob_->isOpen() && aqJob_->recNo() >= 0;
-    if (!row || blank(aqJob_->field(QStringLiteral("NEWORGANIZATION")).value()))
+    if (!row || ReferenceNames::blank(aqJob_->field(QStringLiteral("NEWORGANIZATION")).value()))
         hub_.Dialogs().message(QStringLiteral("请先选择人员新任机构，然后再选择岗位类别"));
     seCoefficient->setReadOnly(true);
 }
@@ -318,18 +233,13 @@ void TJobManage::seCoefficientEnter() {
     if (!aqJob_->isOpen() || aqJob_->recNo() < 0)
         return;
     const QVariant category = aqJob_->field(QStringLiteral("JOBCORRESPONDID")).value();
-    if (blank(category))
+    if (ReferenceNames::blank(category))
         return;
     seCoefficient->setReadOnly(false);
     const std::optional<CoefficientRange> range = rules_->CoefficientRangeOf(category);
     if (!range)
         return;
-    {
-        // Narrowing the range must not write a clamped value into the row.
-        const QSignalBlocker block(seCoefficient);
-        seCoefficient->setRange(range->minimum, range->maximum);
-        seCoefficient->setSingleStep(range->step);
-    }
+    ApplyCoefficientRange(seCoefficient, *range);
     if (aqJob_->field(QStringLiteral("JOBPARAMETER")).isNull()) {
         editJob();
         aqJob_->field(QStringLiteral("JOBPARAMETER")).setValue(range->minimum);
@@ -375,14 +285,14 @@ void TJobManage::aqJobFieldChanged(const QString& field) {
             aqJob_->field(QStringLiteral("JOBID")).clear();
     } else if (f == QLatin1String("JOBID")) {
         const QVariant job = aqJob_->field(QStringLiteral("JOBID")).value();
-        if (!blank(job)) {
+        if (!ReferenceNames::blank(job)) {
             const int category = hub_.GetJobCoID(job.toString().trimmed());
             if (category != -1)
                 aqJob_->field(QStringLiteral("JOBCORRESPONDID")).setValue(category);
         }
     } else if (f == QLatin1String("JOBCORRESPONDID")) {
         const QVariant category = aqJob_->field(QStringLiteral("JOBCORRESPONDID")).value();
-        if (!blank(category)) {
+        if (!ReferenceNames::blank(category)) {
             reportEmpId_ = aqJob_->field(QStringLiteral("EMPID")).asInt();
             reportCategory_ = category.toInt();
         }
@@ -400,20 +310,6 @@ void TJobManage::showCodedValues() {
     edJob->setText(names.unitName(value("JOBID")));
     edAllowOrg->setText(names.unitName(value("ALLOWORGANIZATION")));
     edAllowMan->setText(names.personName(value("ALLOWMAN")));
-}
-
-bool TJobManage::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn) {
-        // Coming back from a dialog is no entering.
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            if (watched == cbCategory)
-                Guarded([this] { cbCategoryEnter(); });
-            else if (watched == seCoefficient)
-                Guarded([this] { seCoefficientEnter(); });
-        }
-    }
-    return TPersonMDIChildTemplate::eventFilter(watched, event);
 }
 
 // --- History rows -----------------------------------------------------------------------------
@@ -479,7 +375,7 @@ void TJobManage::aqJobAfterInsert() {
     aqJob_->field(QStringLiteral("NEWORGANIZATION")).setValue(unit);
     // The category he leaves, as the batch change records it too.
     const QVariant category = header().value(QStringLiteral("JOBCORRESPONDID"));
-    if (!blank(category))
+    if (!ReferenceNames::blank(category))
         aqJob_->field(QStringLiteral("OLDJOBCORRESPONDID")).setValue(category);
     aqJob_->field(QStringLiteral("NEWJOBTIME"))
         .setValue(QDateTime(host::GetSysDatetime(hub_.ADOConn()).date(), QTime(0, 0)));
@@ -525,20 +421,11 @@ void TJobManage::afterJobStored() {
     RebuildMemo();
     const int empId = aqJob_->field(QStringLiteral("EMPID")).asInt();
     const int id = aqJob_->field(QStringLiteral("ID")).asInt();
-    hub_.AppManager().SendZomarConvertMsg(true, 0, empId, -1);
-    hub_.AppManager().SendZomarConvertMsg(true, 1, empId, id);
+    common::AnnounceStored(hub_.AppManager(), host::InfoKind::Job, empId, id);
     // The header still shows the person before the change: the message names the unit and
     // post he leaves.
-    pendingPanel().Queue(JobChangeRules::kMessageType, id, rules_->MessageText(HeaderPerson()),
+    pendingPanel().Queue(host::HostMessageType::Transfer, id, rules_->MessageText(HeaderPerson()),
                          empId);
-}
-
-void TJobManage::aqJobBeforeDelete(Veto& /*veto*/) {
-    const QVariant id = aqJob_->field(QStringLiteral("ID")).value();
-    const QVariant empId = aqJob_->field(QStringLiteral("EMPID")).value();
-    const bool both = !id.isNull() && !empId.isNull();
-    deletingId_ = both ? id.toInt() : -1;
-    deletingEmpId_ = both ? empId.toInt() : -1;
 }
 
 // --- History text and editor

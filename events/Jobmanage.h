@@ -1,6 +1,7 @@
 #pragma once
 
 #include "events/EventManage.h"
+#include "events/JobChangeEditors.h"
 #include "events/JobChangeRules.h"
 
 #include <memory>
@@ -30,10 +31,10 @@ using common::TPersonHeader;
 
 // 岗位变动管理: records a person's job changes as rows of JC_JOB, writes the new unit, post,
 // post category and coefficient into the person's record in the same transaction, reports a
-// category change to the host's server, notifies the host and queues the job-change message
-// (7306) for other modules, sent when the window closes or on "立即发送". A click on the
+// category change to the host's server, notifies the host and queues the transfer message
+// for other modules, sent when the window closes or on "立即发送". A click on the
 // history text opens the editor of the person's rows. Opened by the hub's actJobmanage.
-class TJobManage : public TEventManage {
+class TJobManage : public TEventManage, public JobChangeEditors {
     Q_OBJECT
 public:
     static const QString kRightsKey;  // MMVAVAVARORIRACTJOBMANAGE
@@ -50,14 +51,12 @@ public:
     void sbPrintClick();
     // Loading a person directly.
     void LoadPerson(int empId);
-    // The new unit, post, approving unit and responsible person pickers.
-    void edNewOrgButtonClick(int button);
-    void edJobButtonClick();
-    void edAllowOrgButtonClick(int button);
-    void edAllowManButtonClick(int button);
-    // Entering the category list and the coefficient.
-    void cbCategoryEnter();
-    void seCoefficientEnter();
+    void edNewOrgButtonClick(int button) override;
+    void edJobButtonClick() override;
+    void edAllowOrgButtonClick(int button) override;
+    void edAllowManButtonClick(int button) override;
+    void cbCategoryEnter() override;
+    void seCoefficientEnter() override;
     // A click on the history text: the editor of the person's rows, modal.
     void meHistoryClick();
     NoticeTemplate TransferNotice() const;
@@ -72,28 +71,14 @@ public:
     int PendingReportCategory() const { return reportCategory_; }
 
     QLineEdit* edDirectManager = nullptr;
-    QLineEdit* edNewOrg = nullptr;
-    QLineEdit* edJob = nullptr;
-    QComboBox* cbCategory = nullptr;
-    QDoubleSpinBox* seCoefficient = nullptr;
-    DateEdit* deNewJobTime = nullptr;
-    QComboBox* cbChangeType = nullptr;
-    QLineEdit* edAllowOrg = nullptr;
-    QLineEdit* edAllowMan = nullptr;
-    QLineEdit* edFileNo = nullptr;
-    DateEdit* deAllowDate = nullptr;
     QPlainTextEdit* meReason = nullptr;
     QPlainTextEdit* meHistory = nullptr;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildUi();
     void aqJobAfterInsert();
     void aqJobBeforePost(Veto& veto);
     void aqJobAfterPost();
-    void aqJobBeforeDelete(Veto& veto);
     void aqJobFieldChanged(const QString& field);
     void afterJobStored();
     void showCodedValues();
@@ -105,8 +90,6 @@ private:
     std::unique_ptr<JobChangeRules> rules_;
     int reportEmpId_ = 0;
     int reportCategory_ = 0;
-    int deletingId_ = -1;
-    int deletingEmpId_ = -1;
     bool saving_ = false;        // sbSaveClick does the work after the store itself
     bool headerPosted_ = false;  // the store posted the direct manager
 

@@ -21,7 +21,7 @@ TJobManagePrior::TJobManagePrior(common::IWindowContext& context, QWidget* paren
         {QStringLiteral("ALLOWDATE"), QStringLiteral("批准 时间")},
         {QStringLiteral("FILENO"), QStringLiteral("批准文件编号")},
     });
-    SetRecordKind(1);
+    SetRecordKind(host::InfoKind::Job);
 }
 
 }  // namespace vv::events

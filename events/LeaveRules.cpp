@@ -5,6 +5,7 @@
 #include "dataset/Dataset.h"
 #include "db/Connection.h"
 #include "host/Common.h"
+#include "host/InfoKinds.h"
 #include "host/ZomarMessage.h"
 
 #include <QSqlQuery>
@@ -15,25 +16,17 @@ namespace vv::events {
 using common::HistoryMemo;
 using common::ReferenceNames;
 
-namespace {
-
-bool blank(const QVariant& v) {
-    return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty();
-}
-
-}  // namespace
-
 int LeaveRules::MessageTypeOf(int leaveType) {
     switch (leaveType) {
         case 5:
         case 6:
         case 10:
-            return kRetireMessage;
+            return host::HostMessageType::Retirement;
         case 4:
         case 13:
-            return kResignMessage;
+            return host::HostMessageType::Resignation;
         default:
-            return kOtherLeaveMessage;
+            return host::HostMessageType::Leaving;
     }
 }
 
@@ -49,7 +42,7 @@ QString LeaveRules::DefaultArchiveNo(const QDate& today, int id) {
 }
 
 QString LeaveRules::PrepareSave(Dataset& row, const QDate& today) {
-    if (blank(row.field(QStringLiteral("ARCHIVENO")).value()))
+    if (ReferenceNames::blank(row.field(QStringLiteral("ARCHIVENO")).value()))
         row.field(QStringLiteral("ARCHIVENO"))
             .setValue(DefaultArchiveNo(today, row.field(QStringLiteral("ID")).asInt()));
     if (row.field(QStringLiteral("LEAVETYPE")).isNull())
@@ -97,7 +90,7 @@ LeaveRules::Approval LeaveRules::Approve(int id, const LeavePerson& person,
     const QVariant leaveDate = q.value(2);
     const QVariant endSalary = q.value(3);
     q.finish();
-    if (blank(leaveType) || blank(leaveDate))
+    if (ReferenceNames::blank(leaveType) || ReferenceNames::blank(leaveDate))
         throw DatasetError(QStringLiteral("离职记录没有离职形式或离职日期，请补充保存后再审核。"));
 
     const QDate today = host::GetSysDatetime(conn_).date();
@@ -123,16 +116,16 @@ QString LeaveRules::MessageText(const LeavePerson& person, const QVariant& leave
                    QStringLiteral("电话：") +
                    ReferenceNames::text(person.telephone, HistoryMemo::kEmptyText);
     QString form;
-    if (!blank(leaveType)) {
+    if (!ReferenceNames::blank(leaveType)) {
         const QVariant name = conn_.scalar(
             QStringLiteral("select PERSONSTATE from JC_PERSONSTATE where STATEVALUE=?"),
             {leaveType.toInt()});
         form = ReferenceNames::text(name);
     }
     text += cr + QStringLiteral("离职形式：") + form;
-    if (!blank(leaveDate))
+    if (!ReferenceNames::blank(leaveDate))
         text += cr + QStringLiteral("离职时间：") + ReferenceNames::dateText(leaveDate);
-    if (!blank(endSalary))
+    if (!ReferenceNames::blank(endSalary))
         text += cr + QStringLiteral("止薪日期：") + ReferenceNames::dateText(endSalary);
     return text;
 }

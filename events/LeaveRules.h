@@ -32,17 +32,14 @@ struct LeavePerson {
 // the leave message.
 class LeaveRules {
 public:
-    static constexpr int kRetireMessage = 7303;
-    static constexpr int kResignMessage = 7304;
-    static constexpr int kOtherLeaveMessage = 7305;
     // The pending list's texts hold up to 2000 characters.
     static constexpr int kContentCapacity = 2000;
 
     LeaveRules(Connection& conn, const common::ReferenceNames& names)
         : conn_(conn), names_(names) {}
 
-    // The message type of a form of leaving: retirements 7303, resignations 7304, any other
-    // 7305.
+    // The message type of a form of leaving: retirement, resignation, or leaving for any other
+    // form.
     static int MessageTypeOf(int leaveType);
     // The notes printed on the hand-over form when there is no note file.
     static QString DefaultNote();

@@ -1,10 +1,12 @@
 #include "events/Leaveoffice.h"
 
 #include "common/ErrorDisplay.h"
+#include "common/FieldGrid.h"
 #include "common/NoticePrint.h"
 #include "common/PendingNotifications.h"
 #include "common/PersonHeader.h"
 #include "common/PickerEdit.h"
+#include "common/RecordNotices.h"
 #include "common/ReferenceNames.h"
 #include "dataset/Dataset.h"
 #include "dataset/DatasetModel.h"
@@ -47,6 +49,7 @@
 namespace vv::events {
 
 using common::NoticeTemplate;
+using common::PlaceFields;
 using common::ReferenceNames;
 using common::TNoticePrint;
 using common::TNoticeVariables;
@@ -58,26 +61,13 @@ namespace {
 
 const QString kNoteFile = QStringLiteral("LeaveMemo.Txt");
 
-// Caption and editor pairs, `pairs` to a row.
-void placeFields(QGridLayout* grid, QWidget* owner, const QList<QPair<QString, QWidget*>>& fields,
-                 int pairs) {
-    for (int i = 0; i < fields.size(); ++i) {
-        auto* caption = new QLabel(fields[i].first, owner);
-        caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        caption->setBuddy(fields[i].second);
-        grid->addWidget(caption, i / pairs, (i % pairs) * 2);
-        grid->addWidget(fields[i].second, i / pairs, (i % pairs) * 2 + 1);
-        grid->setColumnStretch((i % pairs) * 2 + 1, 1);
-    }
-}
-
 QGroupBox* group(QWidget* parent, const QString& title, const QString& name,
                  const QList<QPair<QString, QWidget*>>& fields, int pairs) {
     auto* box = new QGroupBox(title, parent);
     box->setObjectName(name);
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(6, 4, 6, 4);
-    placeFields(grid, box, fields, pairs);
+    PlaceFields(grid, box, fields, pairs);
     return box;
 }
 
@@ -137,8 +127,9 @@ TLeaveMana::TLeaveMana(QWidget* parent)
     connect(aqLeave_, &Dataset::afterInsert, this, &TLeaveMana::aqLeaveAfterInsert);
     connect(aqLeave_, &Dataset::beforePost, this, &TLeaveMana::aqLeaveBeforePost);
     connect(aqLeave_, &Dataset::afterPost, this, &TLeaveMana::aqLeaveAfterPost);
-    connect(aqLeave_, &Dataset::beforeDelete, this, &TLeaveMana::aqLeaveBeforeDelete);
-    connect(aqLeave_, &Dataset::afterDelete, this, &TLeaveMana::aqLeaveAfterDelete);
+    common::OnRowDeleted(*aqLeave_, this, [this](int empId, int id) {
+        hub_.AppManager().SendZomarConvertMsg(false, host::InfoKind::Leave, empId, id);
+    });
     connect(aqLeave_, &Dataset::fieldChanged, this, &TLeaveMana::aqLeaveFieldChanged);
     for (auto signal :
          {&Dataset::afterOpen, &Dataset::afterClose, &Dataset::afterScroll, &Dataset::afterCancel,
@@ -577,22 +568,7 @@ void TLeaveMana::aqLeaveAfterPost() {
     const int empId = aqLeave_->field(QStringLiteral("EMPID")).asInt();
     const int id = aqLeave_->field(QStringLiteral("ID")).asInt();
     // The person's state stays until the record is approved.
-    hub_.AppManager().SendZomarConvertMsg(true, 0, empId, -1);
-    hub_.AppManager().SendZomarConvertMsg(true, 2, empId, id);
-}
-
-void TLeaveMana::aqLeaveBeforeDelete(Veto& /*veto*/) {
-    const QVariant id = aqLeave_->field(QStringLiteral("ID")).value();
-    const QVariant empId = aqLeave_->field(QStringLiteral("EMPID")).value();
-    const bool both = !id.isNull() && !empId.isNull();
-    deletingId_ = both ? id.toInt() : -1;
-    deletingEmpId_ = both ? empId.toInt() : -1;
-}
-
-void TLeaveMana::aqLeaveAfterDelete() {
-    if (deletingId_ != -1 && deletingEmpId_ != -1)
-        hub_.AppManager().SendZomarConvertMsg(false, 2, deletingEmpId_, deletingId_);
-    deletingId_ = deletingEmpId_ = -1;
+    common::AnnounceStored(hub_.AppManager(), host::InfoKind::Leave, empId, id);
 }
 
 void TLeaveMana::updateSaveEnabled() {

@@ -30,9 +30,9 @@ namespace vv::events {
 // 离职管理: a person's leave record (form of leaving, dates, contract, hand-over, approval,
 // archive transfer, settlement) and his checklist of leave procedures. Saving the record does
 // not change the person; "审核通过" gives him the form of leaving as state, stamps the
-// approval date and queues the leave message (7303 to 7305) for other modules, as one unit of
-// work. Prints the hand-over form with the notes kept in LeaveMemo.Txt. Opened by the hub's
-// actLeaveOffice.
+// approval date and queues the leave message (retirement, resignation or leaving) for other
+// modules, as one unit of work. Prints the hand-over form with the notes kept in LeaveMemo.Txt.
+// Opened by the hub's actLeaveOffice.
 class TLeaveMana : public TEventManage {
     Q_OBJECT
 public:
@@ -114,8 +114,6 @@ private:
     void aqLeaveAfterInsert();
     void aqLeaveBeforePost(Veto& veto);
     void aqLeaveAfterPost();
-    void aqLeaveBeforeDelete(Veto& veto);
-    void aqLeaveAfterDelete();
     void aqLeaveFieldChanged(const QString& field);
     void showCodedValues();
     void updateSaveEnabled();
@@ -126,8 +124,6 @@ private:
     void loadNote();
 
     std::unique_ptr<LeaveRules> rules_;
-    int deletingId_ = -1;
-    int deletingEmpId_ = -1;
     bool archiveLayout_ = false;
     QString note_;
     QString noteFile_;

@@ -15,6 +15,7 @@
 #include "host/AppManager.h"
 #include "host/Common.h"
 #include "host/Dialogs.h"
+#include "host/InfoKinds.h"
 #include "host/UnitInstitution.h"
 #include "host/ZomarMessage.h"
 #include "hub/FormRegistry.h"
@@ -293,7 +294,8 @@ void TStateManage::aqStateAfterPost() {
     // The person takes the new state; a separate statement after the history row.
     StateChangeRules(hub_.ADOConn()).UpdateEmployee(empId, state, stateDate);
     RebuildMemo();
-    hub_.AppManager().SendZomarConvertMsg(true, 0, empId, -1);
+    hub_.AppManager().SendZomarConvertMsg(true, host::InfoKind::Employee, empId,
+                                          host::kEmployeeRowRecord);
 
     const int code = state.toInt();
     if (const int type = StateChangeRules::MessageTypeOf(code); type != 0)

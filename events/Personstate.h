@@ -27,7 +27,7 @@ using common::TPersonHeader;
 using common::TPickerEdit;
 
 // 试用转正管理: records a person's state changes as rows of JC_ENACTMENTSTATE, writes the new
-// state into the person's record and queues the probation (7301) and regular (7302) messages
+// state into the person's record and queues the probation and regular messages
 // for other modules, sent when the window closes or on "立即发送". Prints the new-entrant
 // notice. Opened by the hub's actPersonState.
 class TStateManage : public TEventManage {

@@ -11,9 +11,9 @@ const QString StateChangeRules::kExamNotPassedQuestion =
 int StateChangeRules::MessageTypeOf(int state) {
     switch (state) {
         case kProbation:
-            return kProbationMessage;
+            return host::HostMessageType::Probation;
         case kRegular:
-            return kRegularMessage;
+            return host::HostMessageType::Regular;
         default:
             return 0;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/InfoKinds.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -29,8 +31,6 @@ class StateChangeRules {
 public:
     static constexpr int kProbation = 1;
     static constexpr int kRegular = 2;
-    static constexpr int kProbationMessage = 7301;
-    static constexpr int kRegularMessage = 7302;
     // The question before a person whose probation examination was not passed is changed.
     static const QString kExamNotPassedQuestion;
 

@@ -1,5 +1,6 @@
 #include "events/Statetrytonormalfrm.h"
 
+#include "common/FieldGrid.h"
 #include "common/PickerEdit.h"
 #include "common/ReferenceNames.h"
 #include "dataset/Dataset.h"
@@ -8,6 +9,7 @@
 #include "db/Connection.h"
 #include "host/AppManager.h"
 #include "host/Dialogs.h"
+#include "host/InfoKinds.h"
 #include "host/UnitInstitution.h"
 #include "host/ZomarMessage.h"
 #include "hub/FormRegistry.h"
@@ -15,7 +17,6 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -81,14 +82,7 @@ QWidget* TStateTryToNormal::CreateSettingsPage() {
         {QStringLiteral("责 任 人："), person},        {QStringLiteral("批准日期："), deAuditDate},
         {QStringLiteral("文件编号："), edAuditFileNo},
     };
-    for (int i = 0; i < fields.size(); ++i) {
-        auto* caption = new QLabel(fields[i].first, page);
-        caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        caption->setBuddy(fields[i].second);
-        grid->addWidget(caption, i / 2, (i % 2) * 2);
-        grid->addWidget(fields[i].second, i / 2, (i % 2) * 2 + 1);
-        grid->setColumnStretch((i % 2) * 2 + 1, 1);
-    }
+    common::PlaceFields(grid, page, fields, 2);
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(grid);
     layout->addStretch(1);
@@ -178,7 +172,8 @@ bool TStateTryToNormal::ExecutePerson(const BatchPerson& person) {
     const bool held = MessageService().MessageExist(type, change.id);
     tx.commit();
 
-    hub_.AppManager().SendZomarConvertMsg(true, 0, change.empId, -1);
+    hub_.AppManager().SendZomarConvertMsg(true, host::InfoKind::Employee, change.empId,
+                                          host::kEmployeeRowRecord);
     const QString cr = QStringLiteral("\r");
     QString text = person.name + cr;
     if (!person.unitName.isEmpty())

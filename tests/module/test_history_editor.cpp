@@ -44,7 +44,7 @@ protected:
             QStringLiteral("select * from JC_ENACTMENTSTATE\nwhere empid=:empid order by ID"));
         e->SetColumns({{QStringLiteral("EMPID"), QStringLiteral("人员"), true},
                        {QStringLiteral("AUDITFILENO"), QStringLiteral("批准文件编号")}});
-        e->SetRecordKind(3);
+        e->SetRecordKind(host::InfoKind::Punish);
         e->OpenFor(empId);
         return e;
     }
