@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <stdexcept>
@@ -365,9 +366,16 @@ void TVavavaRorirListExpFrm::openResult() {
     grid_->SetCodeFields(codes);
     grid_->SetReadOnly(true);
     grid_->SetActive(true);
+    // Every column takes the caption the user chose it by: the grid's own catalogue look-up
+    // goes by the column name alone and, over two joined tables, may find another table's
+    // caption for a name both have (NAME is "姓名" for a person, "名称" elsewhere).
+    QSet<QString> asCode;
     for (const ExportField& f : choice_.codeFields)
         if (isDictionary(f))
-            grid_->SetColumnCaption(dictionaryCodeAlias(f), f.FieldName);
+            asCode.insert(f.key());
+    for (const ExportField& f : choice_.exportedFields)
+        grid_->SetColumnCaption(asCode.contains(f.key()) ? dictionaryCodeAlias(f) : f.FieldCode,
+                                f.FieldName);
 }
 
 void TVavavaRorirListExpFrm::ExportAs(int format) {

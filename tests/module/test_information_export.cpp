@@ -106,6 +106,8 @@ TEST_P(InformationExportTest, CodedFieldsAsNamesOrCodesExportedWithChineseIntact
         chooseUpToResult(w, asCode);
         host::TFormatGridEdit* grid = w.resultGrid();
         ASSERT_TRUE(grid->Active());
+        // Columns are captioned as chosen, not by another table's catalogue row of NAME.
+        EXPECT_EQ(grid->ColumnCaption(QStringLiteral("NAME")), QStringLiteral("姓名"));
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("out.csv"));
         host().dialogs().expectSaveFile(path);
