@@ -1,5 +1,6 @@
 #include "career/CompetenceRules.h"
 
+#include "common/ReferenceNames.h"
 #include "dataset/Dataset.h"
 #include "db/Connection.h"
 
@@ -57,7 +58,7 @@ void CompetenceRules::UpdateEmployee(const Dataset& row) const {
 }
 
 QString ExamRules::CheckSave(const Dataset& row) const {
-    if (blank(row.field(QStringLiteral("ISPASSED")).value()))
+    if (common::ReferenceNames::blank(row.field(QStringLiteral("ISPASSED")).value()))
         return QStringLiteral("请先填写考核是否通过,然后再保存!");
     return {};
 }

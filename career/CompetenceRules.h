@@ -13,7 +13,7 @@ public:
     using CareerRecordRules::CareerRecordRules;
 
     QString table() const override { return QStringLiteral("JC_PROFESSIONCOMPETENCE"); }
-    RecordNotice notice() const override { return {10, false}; }
+    RecordNotice notice() const override { return {host::InfoKind::Competence, false}; }
     // The key and the person; the table keeps no unit of its own.
     void FillNewRow(Dataset& row, const Dataset& person, host::TAppManager& app) const override;
     // The window shows the rows in a grid instead of a history text.

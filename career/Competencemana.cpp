@@ -1,6 +1,7 @@
 #include "career/Competencemana.h"
 
 #include "career/CompetenceRules.h"
+#include "common/FieldGrid.h"
 #include "common/HistoryEditor.h"
 #include "common/HistoryMemoBox.h"
 #include "common/PersonHeader.h"
@@ -184,7 +185,7 @@ QWidget* TCompetenceMana::practisePage() {
     auto* layout = new QHBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     QGroupBox* practise = groupBox(page, QStringLiteral("执业资格信息"), "gbPractise");
-    PlaceFields(
+    common::PlaceFields(
         new QGridLayout(practise), practise,
         {{QStringLiteral("执业资格名称："), textField(practise, "AACOMPETENCENAME")},
          {QStringLiteral("资格注册单位："), textField(practise, "REGISTUNIT")},
@@ -195,7 +196,7 @@ QWidget* TCompetenceMana::practisePage() {
          {QStringLiteral("资格有效日期："), dateField(practise, "AACERTIFICATEAVAILABLITYTIME")}},
         2);
     QGroupBox* aptitude = groupBox(page, QStringLiteral("个人资质信息"), "gbAptitude");
-    PlaceFields(new QGridLayout(aptitude), aptitude,
+    common::PlaceFields(new QGridLayout(aptitude), aptitude,
                 {{QStringLiteral("个人资质名称："), textField(aptitude, "PERSONAPTITUDENAME")},
                  {QStringLiteral("个人资质等级："), textField(aptitude, "PERSONAPTITUDEGRADE")},
                  {QStringLiteral("资质审批单位："), textField(aptitude, "ALLOWORG")},
@@ -213,7 +214,7 @@ QWidget* TCompetenceMana::vocationalPage() {
     layout->setContentsMargins(0, 0, 0, 0);
     QGroupBox* vocational = groupBox(page, QStringLiteral("职业资格信息"), "gbVocational");
     auto* grid = new QGridLayout(vocational);
-    PlaceFields(
+    common::PlaceFields(
         grid, vocational,
         {{QStringLiteral("职业资格名称："), textField(vocational, "BBCERTIFICATENAME")},
          {QStringLiteral("职业资格等级："), textField(vocational, "BBCERTIFICATEGRADE")},
@@ -265,7 +266,7 @@ QWidget* TCompetenceMana::technicalPage() {
     situationLayout->addWidget(cbEngageInfo, 1);
     situationLayout->addWidget(sbUpdateEmployee);
 
-    PlaceFields(
+    common::PlaceFields(
         new QGridLayout(page), page,
         {{QStringLiteral("专业技术资格名称："), cbTechnicName},
          {QStringLiteral("专业技术职称描述："), textField(page, "TECHNICALTITLEMEMO")},
