@@ -82,6 +82,17 @@ public:
     void SetTitle(const QString& title);
     QString Title() const;
 
+    // How the rows arrive. Whole: opening reads every row. Background: opening reads the
+    // rows of the first screens and shows them; the rest follow in small batches while the
+    // program is idle. OnDemand: the rest come as the user scrolls to them. Sorting, grouping,
+    // the exports and the find read every row first. Takes effect at the next open, except
+    // that switching to Background starts reading the rest at once.
+    enum class RowFetch { Whole, Background, OnDemand };
+    void SetRowFetch(RowFetch mode);
+    RowFetch GetRowFetch() const;
+    // Reads the rows not read yet.
+    void FetchAllRows();
+
     // Called before each open with the dataset (calculated fields, parameters).
     void SetOnBeforeOpen(std::function<void(Dataset&)> handler);
     // Called after the columns were built on each open.
@@ -154,9 +165,9 @@ public:
     // until the text a cell shows contains the text (case-sensitive); each hit is reported
     // with its row, field and the text shown. Every row is read, also rows the filter hides.
     // Returns the number of rows found.
-    int FindText(const QString& text, const QStringList& fields,
-                 const std::function<void(int row, const QString& field, const QString& shown)>&
-                     hit) const;
+    int FindText(
+        const QString& text, const QStringList& fields,
+        const std::function<void(int row, const QString& field, const QString& shown)>& hit) const;
     // The dataset row of a grid index (the grid's own model), -1 for a group heading.
     int RowOfIndex(const QModelIndex& index) const;
     // The field of the column that has the focus, "" when none.

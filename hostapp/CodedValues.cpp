@@ -38,19 +38,48 @@ void CodeMap::add(const QVariant& stored, const QString& display) {
     const QString key = keyOf(stored);
     if (index_.contains(key))
         return;  // the first entry of a code wins, as a drop-down would find it
-    index_.insert(key, static_cast<int>(items_.size()));
+    const int at = static_cast<int>(items_.size());
+    index_.insert(key, at);
+    bool ok = false;
+    const qlonglong n = key.toLongLong(&ok);
+    if (ok && QString::number(n) == key)
+        number_.insert(n, at);
     items_.append({stored, display});
 }
 
+int CodeMap::find(const QVariant& stored) const {
+    if (stored.isNull() || !stored.isValid())
+        return index_.value(QString(), -1);
+    switch (stored.metaType().id()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            // Their key is the number's own text, so only number keys can match.
+            return number_.value(stored.toLongLong(), -1);
+        case QMetaType::Double: {
+            const double d = stored.toDouble();
+            if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
+                return number_.value(static_cast<qlonglong>(d), -1);
+            break;
+        }
+        default:
+            break;
+    }
+    return index_.value(keyOf(stored), -1);
+}
+
 std::optional<QString> CodeMap::display(const QVariant& stored) const {
-    const auto it = index_.constFind(keyOf(stored));
-    if (it == index_.constEnd())
+    const int at = find(stored);
+    if (at < 0)
         return std::nullopt;
-    return items_.at(*it).display;
+    return items_.at(at).display;
 }
 
 int CodeMap::indexOf(const QVariant& stored) const {
-    return index_.value(keyOf(stored), -1);
+    return find(stored);
 }
 
 // --- CodedValues -----------------------------------------------------------------------------

@@ -35,8 +35,12 @@ public:
     static QString keyOf(const QVariant& value);
 
 private:
+    // The items_ index of a value, or -1; numbers go by value without making a text key.
+    int find(const QVariant& stored) const;
+
     QList<CodeItem> items_;
-    QHash<QString, int> index_;  // keyOf(stored) -> items_ index
+    QHash<QString, int> index_;     // keyOf(stored) -> items_ index
+    QHash<qlonglong, int> number_;  // the same for keys that are whole numbers
 };
 
 // The PBCATEDT edit styles of one connection, resolved into code maps and kept for the

@@ -12,6 +12,7 @@
 #include "hostapp/CodedValues.h"
 #include "hostapp/FormatGridEditImpl.h"
 #include "hostapp/FormatGridEditModels.h"
+#include "util/DateSerial.h"
 #include "util/ErrorText.h"
 
 #include <QApplication>
@@ -25,9 +26,12 @@
 #include <QMenu>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 namespace vv::hostapp {
 
@@ -37,6 +41,10 @@ namespace {
 constexpr int kMeasuredRows = 200;
 constexpr int kMinWidth = 50;
 constexpr int kMaxWidth = 300;
+// Rows read on opening when the rest may come later: several screens' worth.
+constexpr int kFirstRows = 256;
+// Rows read per turn of the event loop while the rest arrive in the background.
+constexpr int kBackgroundBatch = 4000;
 // Coalesces the stores of a dragged column border.
 constexpr int kSaveDelayMs = 400;
 const QString kLayoutValue = QStringLiteral("Columns");
@@ -287,6 +295,22 @@ FormatGridEditImpl::FormatGridEditImpl(host::TFormatGridEdit& owner) : q(owner) 
     saveTimer_->setSingleShot(true);
     saveTimer_->setInterval(kSaveDelayMs);
     connect(saveTimer_, &QTimer::timeout, this, [this] { saveLayout(); });
+    fetchTimer_ = new QTimer(this);
+    fetchTimer_->setInterval(0);
+    connect(fetchTimer_, &QTimer::timeout, this, [this] {
+        if (!ds_ || !ds_->canFetchMore()) {
+            fetchTimer_->stop();
+            return;
+        }
+        try {
+            ds_->fetchMore(kBackgroundBatch);
+        } catch (...) {
+            fetchTimer_->stop();
+            ds_->handleCurrentException();
+        }
+        if (!ds_->canFetchMore())
+            fetchTimer_->stop();
+    });
 
     showModel(sort_);
     updateFooter();
@@ -396,6 +420,7 @@ void FormatGridEditImpl::open() {
     captions();  // read before the model asks for headings
     if (onBeforeOpen)
         onBeforeOpen(*ds_);
+    ds_->setFirstRows(rowFetch == host::TFormatGridEdit::RowFetch::Whole ? 0 : kFirstRows);
     {
         WaitCursor wait;
         ds_->open();
@@ -410,9 +435,24 @@ void FormatGridEditImpl::open() {
     if (onCreateColumns)
         onCreateColumns(q);
     syncViewToDataset();
+    startBackgroundFetch();
+}
+
+void FormatGridEditImpl::startBackgroundFetch() {
+    if (rowFetch == host::TFormatGridEdit::RowFetch::Background && ds_ && ds_->canFetchMore())
+        fetchTimer_->start();
+}
+
+void FormatGridEditImpl::fetchAll() const {
+    if (!ds_ || !ds_->canFetchMore())
+        return;
+    fetchTimer_->stop();
+    WaitCursor wait;
+    ds_->fetchAll();
 }
 
 void FormatGridEditImpl::close() {
+    fetchTimer_->stop();
     if (!ds_ || !ds_->isOpen())
         return;
     saveTimer_->stop();
@@ -739,6 +779,7 @@ void FormatGridEditImpl::syncViewToDataset() {
 // --- GridMenuTarget ---------------------------------------------------------------------------
 
 void FormatGridEditImpl::sortBy(int column, Qt::SortOrder order) {
+    fetchAll();
     sort_->sort(column, order);
     view_->horizontalHeader()->setSortIndicatorShown(true);
     view_->horizontalHeader()->setSortIndicator(column, order);
@@ -762,6 +803,7 @@ void FormatGridEditImpl::setGroupColumns(const QList<int>& columns) {
         showModel(sort_);
         group_->setSourceModel(nullptr);
     } else {
+        fetchAll();
         if (group_->sourceModel() != sort_)
             group_->setSourceModel(sort_);
         group_->setGroupColumns(columns);
@@ -792,6 +834,7 @@ void FormatGridEditImpl::fitWidths() {
 }
 
 host::GridExportSource FormatGridEditImpl::exportSource() const {
+    fetchAll();
     host::GridExportSource s = host::GridSourceOf(*view_, title);
     // Every row that passes the filter, in the order shown, collapsed groups included.
     s.model = sort_;
@@ -887,6 +930,19 @@ void TFormatGridEdit::SetTitle(const QString& title) {
 
 QString TFormatGridEdit::Title() const {
     return d_->title;
+}
+
+void TFormatGridEdit::SetRowFetch(RowFetch mode) {
+    d_->rowFetch = mode;
+    d_->startBackgroundFetch();
+}
+
+TFormatGridEdit::RowFetch TFormatGridEdit::GetRowFetch() const {
+    return d_->rowFetch;
+}
+
+void TFormatGridEdit::FetchAllRows() {
+    d_->fetchAll();
 }
 
 void TFormatGridEdit::SetOnBeforeOpen(std::function<void(Dataset&)> handler) {
@@ -1079,33 +1135,167 @@ QString TFormatGridEdit::CellText(int row, const QString& field) const {
     return GridCellText(*display, display->index(row, c));
 }
 
+namespace {
+
+// One column of the quick find: whether a row's cell shows a text containing the needle,
+// without asking the models for every cell. Numbers and dates show only digits, '-' (and for
+// doubles '.', 'e', '+'), so a needle with any other character never matches them; coded
+// columns match when their code's name holds the needle, or, for a value that is none of the
+// codes, when the value as stored does; plain texts are searched where they are kept. What
+// cannot be decided so is asked of the grid's models.
+class FindColumn {
+public:
+    FindColumn(const hostapp::GridDisplayProxy& display, const Dataset& ds, int column,
+               const QString& needle)
+        : display_(display), ds_(ds), column_(column), needle_(needle) {
+        if (const auto* model = qobject_cast<const DatasetModel*>(display.sourceModel()))
+            field_ = model->fieldOfColumn(column);
+        if (field_ < 0 || ds.fieldKind(field_) != FieldKind::Data)
+            return;
+        codes_ = display.codesOf(column);
+        const auto only = [&](QStringView allowed) {
+            return std::all_of(needle.begin(), needle.end(),
+                               [&](QChar c) { return allowed.contains(c); });
+        };
+        switch (ds.fieldType(field_)) {
+            case FieldType::Text:
+                kind_ = codes_ ? Kind::CodedText : Kind::Text;
+                break;
+            case FieldType::Integer:
+                kind_ = Kind::Number;
+                numeric_ = only(u"0123456789-");
+                break;
+            case FieldType::DateTime:
+                if (!codes_) {
+                    kind_ = Kind::Day;
+                    numeric_ = only(u"0123456789-");
+                }
+                break;
+            case FieldType::Double:
+                if (!codes_ && !only(u"0123456789-.e+"))
+                    kind_ = Kind::Never;
+                break;
+            default:
+                break;
+        }
+        if (!codes_)
+            return;
+        // The codes whose name holds the needle.
+        for (const hostapp::CodeItem& item : codes_->items()) {
+            if (!item.display.contains(needle))
+                continue;
+            const QString key = hostapp::CodeMap::keyOf(item.stored);
+            bool ok = false;
+            const qlonglong n = key.toLongLong(&ok);
+            if (ok && QString::number(n) == key)
+                numberKeys_.insert(n);
+            textKeys_ << key;
+        }
+    }
+
+    bool matches(int row) const {
+        switch (kind_) {
+            case Kind::Never:
+                return false;
+            case Kind::Text:
+                return ds_.textAt(row, field_).contains(needle_);
+            case Kind::CodedText: {
+                const QStringView text = ds_.textAt(row, field_);
+                if (text.isEmpty())
+                    return false;
+                const QStringView key = text.trimmed();
+                for (const QString& k : textKeys_)
+                    if (key == k)
+                        return true;
+                // A text that is none of the codes shows as stored.
+                if (!text.contains(needle_))
+                    return false;
+                return !codes_->display(text.toString()).has_value();
+            }
+            case Kind::Number: {
+                const QVariant v = ds_.valueAt(row, field_);
+                if (v.isNull())
+                    return false;
+                const qlonglong n = v.toLongLong();
+                if (codes_) {
+                    if (numberKeys_.contains(n))
+                        return true;
+                    if (!numeric_ || codes_->indexOf(v) >= 0)
+                        return false;
+                }
+                return numeric_ && QString::number(n).contains(needle_);
+            }
+            case Kind::Day: {
+                if (!numeric_)
+                    return false;
+                const double serial = ds_.serialAt(row, field_);
+                return serial != 0 &&
+                       DateSerial::dayText(DateSerial::toDate(serial)).contains(needle_);
+            }
+            case Kind::Generic:
+                break;
+        }
+        return shownText(row).contains(needle_);
+    }
+
+    QString shownText(int row) const {
+        return host::GridCellText(display_, display_.index(row, column_));
+    }
+
+private:
+    enum class Kind { Generic, Never, Text, CodedText, Number, Day };
+
+    const hostapp::GridDisplayProxy& display_;
+    const Dataset& ds_;
+    int column_;
+    const QString& needle_;
+    int field_ = -1;
+    Kind kind_ = Kind::Generic;
+    bool numeric_ = false;
+    std::shared_ptr<const hostapp::CodeMap> codes_;
+    QSet<qlonglong> numberKeys_;
+    QStringList textKeys_;
+};
+
+}  // namespace
+
 int TFormatGridEdit::FindText(
     const QString& text, const QStringList& fields,
     const std::function<void(int row, const QString& field, const QString& shown)>& hit) const {
     const hostapp::GridDisplayProxy* display = d_->display();
-    QList<int> columns;
+    const Dataset* ds = d_->dataset();
+    if (text.isEmpty() || !ds || !ds->isOpen())
+        return 0;
+    d_->fetchAll();
+    std::vector<FindColumn> columns;
     QStringList names;
     for (const QString& f : fields) {
         const int c = d_->columnOf(f);
         if (c >= 0) {
-            columns << c;
+            columns.emplace_back(*display, *ds, c, text);
             names << f;
         }
     }
-    if (text.isEmpty() || columns.isEmpty())
-        return 0;
-    int found = 0;
+    // Column by column (the cache keeps columns together), each row taking the first column
+    // in the order given that holds the text.
     const int rows = display->rowCount();
-    for (int r = 0; r < rows; ++r) {
-        for (int i = 0; i < columns.size(); ++i) {
-            const QString shown = GridCellText(*display, display->index(r, columns.at(i)));
-            if (shown.contains(text)) {
-                ++found;
-                if (hit)
-                    hit(r, names.at(i), shown);
-                break;
-            }
+    std::vector<int> first(static_cast<std::size_t>(rows), -1);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const FindColumn& column = columns[i];
+        for (int r = 0; r < rows; ++r) {
+            int& at = first[static_cast<std::size_t>(r)];
+            if (at < 0 && column.matches(r))
+                at = static_cast<int>(i);
         }
+    }
+    int found = 0;
+    for (int r = 0; r < rows; ++r) {
+        const int i = first[static_cast<std::size_t>(r)];
+        if (i < 0)
+            continue;
+        ++found;
+        if (hit)
+            hit(r, names.at(i), columns[static_cast<std::size_t>(i)].shownText(r));
     }
     return found;
 }

@@ -127,6 +127,10 @@ public:
     bool adjusting = false;
     bool panelWanted = false;
     bool footerShown = true;
+    host::TFormatGridEdit::RowFetch rowFetch = host::TFormatGridEdit::RowFetch::Whole;
+    // Reads the rows still to come in the background (RowFetch::Background).
+    void startBackgroundFetch();
+    void fetchAll() const;
 
 private:
     struct ColumnLayout {
@@ -156,6 +160,7 @@ private:
     QHBoxLayout* chips_ = nullptr;
     QLabel* footer_ = nullptr;
     QTimer* saveTimer_ = nullptr;
+    QTimer* fetchTimer_ = nullptr;
     QList<QMetaObject::Connection> selectionConnections_;
     std::unique_ptr<host::TCaptionCatalog> ownCatalog_;
     QStringList tables_;          // tables of the open statement

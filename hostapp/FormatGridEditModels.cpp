@@ -1,5 +1,6 @@
 #include "hostapp/FormatGridEditModels.h"
 
+#include "dataset/DatasetModel.h"
 #include "host/GridExport.h"
 
 #include <QFont>
@@ -37,16 +38,18 @@ QVariant GridDisplayProxy::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
     switch (role) {
-        case Qt::DisplayRole: {
+        case Qt::DisplayRole:
+        case kCellValueRole: {
             const auto codes = codes_.constFind(index.column());
             if (codes == codes_.constEnd())
                 return QIdentityProxyModel::data(index, role);
             const QVariant stored = QIdentityProxyModel::data(index, Qt::EditRole);
             if (stored.isNull() || !stored.isValid())
-                return {};
+                return role == kCellValueRole ? QVariant::fromValue(nullptr) : QVariant();
             // A value that is none of the codes is shown as it is stored.
-            return (*codes)->display(stored).value_or(
-                QIdentityProxyModel::data(index, role).toString());
+            if (std::optional<QString> name = (*codes)->display(stored))
+                return *name;
+            return QIdentityProxyModel::data(index, Qt::DisplayRole).toString();
         }
         case kGridSortRole: {
             if (codes_.contains(index.column()))

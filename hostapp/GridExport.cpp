@@ -3,6 +3,10 @@
 
 #include "host/GridExport.h"
 
+#include "util/DateSerial.h"
+
+#include "dataset/DatasetModel.h"
+
 #include "host/Common.h"
 #include "host/Dialogs.h"
 #include "util/Text.h"
@@ -193,6 +197,15 @@ GridExportSource GridSourceOf(const QTableView& view, const QString& title) {
 }
 
 QVariant GridCellValue(const QAbstractItemModel& model, const QModelIndex& index) {
+    // Models over a dataset say in one call what a cell shows, typed.
+    const QVariant cell = model.data(index, kCellValueRole);
+    if (cell.isValid()) {
+        if (cell.isNull())
+            return {};
+        if (cell.typeId() == QMetaType::QString && cell.toString().isEmpty())
+            return {};
+        return cell;
+    }
     const QVariant shown = model.data(index, Qt::DisplayRole);
     if (!shown.isValid() || shown.isNull())
         return {};
@@ -225,7 +238,20 @@ QVariant GridCellValue(const QAbstractItemModel& model, const QModelIndex& index
 }
 
 QString GridCellText(const QAbstractItemModel& model, const QModelIndex& index) {
-    const QVariant shown = model.data(index, Qt::DisplayRole);
+    const QVariant cell = model.data(index, kCellValueRole);
+    if (cell.isValid()) {
+        if (cell.isNull())
+            return {};
+        switch (cell.typeId()) {
+            case QMetaType::QString:
+                return *static_cast<const QString*>(cell.constData());
+            case QMetaType::QDate:
+                return DateSerial::dayText(*static_cast<const QDate*>(cell.constData()));
+            default:
+                break;
+        }
+    }
+    const QVariant shown = cell.isValid() ? cell : model.data(index, Qt::DisplayRole);
     if (!shown.isValid() || shown.isNull())
         return {};
     switch (shown.metaType().id()) {

@@ -237,9 +237,17 @@ struct Dataset::KeyIndex {
     QHash<QString, int> rows;
 };
 
+// The statement of a dataset that reads its rows as they are asked for.
+struct Dataset::Pending {
+    QSqlQuery query;
+    std::vector<FieldType> types;
+    QString sql;
+};
+
 struct Dataset::Loaded {
     std::vector<FieldDef> defs;
     ColumnStore store;
+    std::unique_ptr<Pending> pending;  // rows not read yet
 };
 
 Dataset::Dataset(Connection& conn, QObject* parent) : QObject(parent), conn_(conn) {}
@@ -318,7 +326,69 @@ QStringList Dataset::candidateTables() const {
     return out;
 }
 
-Dataset::Loaded Dataset::load() {
+// Reads up to limit rows (all when limit < 0) of the query into the store; false when the
+// query has no more rows.
+bool Dataset::readRows(QSqlQuery& q, const std::vector<FieldType>& types, ColumnStore& store,
+                       int limit, const QString& sql) {
+    const int n = static_cast<int>(types.size());
+    int read = 0;
+    bool more = true;
+    while (limit < 0 || read < limit) {
+        if (!q.next()) {
+            more = false;
+            break;
+        }
+        ++read;
+        for (int c = 0; c < n; ++c) {
+            const QVariant v = q.value(c);
+            if (v.isNull()) {
+                store.pushNull(c);
+                continue;
+            }
+            switch (types[c]) {
+                case FieldType::Integer: {
+                    bool ok = false;
+                    qint64 x = v.toLongLong(&ok);
+                    if (!ok)
+                        x = static_cast<qint64>(std::llround(v.toDouble()));
+                    store.pushInt(c, x);
+                    break;
+                }
+                case FieldType::Bool:
+                    store.pushInt(c, v.toBool() ? 1 : 0);
+                    break;
+                case FieldType::Double:
+                    store.pushReal(c, v.toDouble());
+                    break;
+                case FieldType::DateTime: {
+                    double serial = 0;
+                    if (readSerial(v, serial))
+                        store.pushReal(c, serial);
+                    else
+                        store.pushNull(c);
+                    break;
+                }
+                case FieldType::Text:
+                    if (v.typeId() == QMetaType::QString)
+                        store.pushText(c, *static_cast<const QString*>(v.constData()));
+                    else
+                        store.pushText(c, v.toString());
+                    break;
+                case FieldType::Blob:
+                    store.pushBlob(c, v.toByteArray());
+                    break;
+            }
+        }
+        store.endRow();
+    }
+    if (q.lastError().type() != QSqlError::NoError) {
+        const QSqlError e = q.lastError();
+        throw DbError(e.databaseText().isEmpty() ? e.text() : e.databaseText(), sql);
+    }
+    return more;
+}
+
+Dataset::Loaded Dataset::load(int firstRows) {
     if (sql_.trimmed().isEmpty())
         throw DatasetError(QStringLiteral("数据集没有查询语句"));
 
@@ -348,8 +418,43 @@ Dataset::Loaded Dataset::load() {
 
     Loaded out;
     std::vector<int> unresolved;  // text-reported fields without a declared type
+    // A column added since the catalogue was cached looks like an expression; ask again once.
+    // Returns the fields whose type changed from text.
+    auto resolveTypes = [&]() {
+        std::vector<int> retyped;
+        if (unresolved.empty())
+            return retyped;
+        for (std::size_t k = 0; k < cats.size(); ++k) {
+            if (fresh[k])
+                continue;
+            const bool stale = std::any_of(unresolved.begin(), unresolved.end(), [&](int i) {
+                const QString name = out.defs[i].name;
+                return !cats[k]->absent.contains(name);
+            });
+            if (stale) {
+                cats[k] = loadCatalogue(conn_, tables.at(static_cast<qsizetype>(k)));
+                fresh[k] = true;
+            }
+        }
+        for (int i : unresolved) {
+            FieldDef& d = out.defs[i];
+            const ColumnInfo* c = declared(d.name);
+            if (!c) {
+                for (const CataloguePtr& cat : cats)
+                    cat->absent.insert(d.name);
+                continue;
+            }
+            d.type = fromColType(c->type);
+            if (d.type != FieldType::Text)
+                retyped.push_back(i);
+        }
+        return retyped;
+    };
+
+    const bool incremental = firstRows > 0;
     {
-        QSqlQuery q = conn_.select(stmt.sql, args);
+        // An incremental read keeps its statement while other statements run.
+        QSqlQuery q = incremental ? conn_.selectHeld(stmt.sql, args) : conn_.select(stmt.sql, args);
         const QSqlRecord rec = q.record();
         QSet<QString> seen;
         std::vector<FieldType> types;
@@ -380,106 +485,42 @@ Dataset::Loaded Dataset::load() {
             types.push_back(d.type);
             out.defs.push_back(d);
         }
+        if (incremental) {
+            // Later rows are read with the final types, so they are settled now.
+            for (int i : resolveTypes())
+                types[static_cast<std::size_t>(i)] = out.defs[i].type;
+            unresolved.clear();
+        }
         out.store.reset(types);
-
-        const int n = static_cast<int>(types.size());
-        while (q.next()) {
-            for (int c = 0; c < n; ++c) {
-                const QVariant v = q.value(c);
-                if (v.isNull()) {
-                    out.store.pushNull(c);
-                    continue;
-                }
-                switch (types[c]) {
-                    case FieldType::Integer: {
-                        bool ok = false;
-                        qint64 x = v.toLongLong(&ok);
-                        if (!ok)
-                            x = static_cast<qint64>(std::llround(v.toDouble()));
-                        out.store.pushInt(c, x);
-                        break;
-                    }
-                    case FieldType::Bool:
-                        out.store.pushInt(c, v.toBool() ? 1 : 0);
-                        break;
-                    case FieldType::Double:
-                        out.store.pushReal(c, v.toDouble());
-                        break;
-                    case FieldType::DateTime: {
-                        double serial = 0;
-                        if (readSerial(v, serial))
-                            out.store.pushReal(c, serial);
-                        else
-                            out.store.pushNull(c);
-                        break;
-                    }
-                    case FieldType::Text:
-                        if (v.typeId() == QMetaType::QString)
-                            out.store.pushText(c, *static_cast<const QString*>(v.constData()));
-                        else
-                            out.store.pushText(c, v.toString());
-                        break;
-                    case FieldType::Blob:
-                        out.store.pushBlob(c, v.toByteArray());
-                        break;
-                }
-            }
-            out.store.endRow();
-        }
-        if (q.lastError().type() != QSqlError::NoError) {
-            const QSqlError e = q.lastError();
-            throw DbError(e.databaseText().isEmpty() ? e.text() : e.databaseText(), stmt.sql);
-        }
+        if (readRows(q, types, out.store, incremental ? firstRows : -1, stmt.sql) && incremental)
+            out.pending = std::make_unique<Pending>(Pending{std::move(q), types, stmt.sql});
     }
 
-    // A column added since the catalogue was cached looks like an expression; ask again once
-    // and convert its texts when it turns out to be a date or a number.
-    if (!unresolved.empty()) {
-        for (std::size_t k = 0; k < cats.size(); ++k) {
-            if (fresh[k])
-                continue;
-            const bool stale = std::any_of(unresolved.begin(), unresolved.end(), [&](int i) {
-                const QString name = out.defs[i].name;
-                return !cats[k]->absent.contains(name);
-            });
-            if (stale) {
-                cats[k] = loadCatalogue(conn_, tables.at(static_cast<qsizetype>(k)));
-                fresh[k] = true;
-            }
-        }
-        for (int i : unresolved) {
-            FieldDef& d = out.defs[i];
-            const ColumnInfo* c = declared(d.name);
-            if (!c) {
-                for (const CataloguePtr& cat : cats)
-                    cat->absent.insert(d.name);
-                continue;
-            }
-            d.type = fromColType(c->type);
-            if (d.type == FieldType::Text)
-                continue;
-            const FieldType to = d.type;
-            out.store.retypeText(d.column, to, [to](QStringView text) -> QVariant {
-                switch (to) {
-                    case FieldType::DateTime: {
-                        double serial = 0;
-                        return readSerial(text.toString(), serial) ? QVariant(serial) : QVariant();
-                    }
-                    case FieldType::Integer:
-                    case FieldType::Bool:
-                        return QVariant(text.toLongLong());
-                    case FieldType::Double:
-                        return QVariant(text.toDouble());
-                    case FieldType::Blob:
-                        return QVariant(text.toUtf8());
-                    case FieldType::Text:
-                        break;
+    // Texts of a column that turned out to be a date or a number are converted.
+    for (int i : resolveTypes()) {
+        const FieldDef& d = out.defs[i];
+        const FieldType to = d.type;
+        out.store.retypeText(d.column, to, [to](QStringView text) -> QVariant {
+            switch (to) {
+                case FieldType::DateTime: {
+                    double serial = 0;
+                    return readSerial(text.toString(), serial) ? QVariant(serial) : QVariant();
                 }
-                return QVariant(text.toString());
-            });
-        }
+                case FieldType::Integer:
+                case FieldType::Bool:
+                    return QVariant(text.toLongLong());
+                case FieldType::Double:
+                    return QVariant(text.toDouble());
+                case FieldType::Blob:
+                    return QVariant(text.toUtf8());
+                case FieldType::Text:
+                    break;
+            }
+            return QVariant(text.toString());
+        });
     }
-    out.store.shrink();
+    if (!out.pending)
+        out.store.shrink();
 
     // Which fields post() may write, and how the statements name them.
     const QString upd = updateTable();
@@ -511,6 +552,7 @@ void Dataset::install(Loaded& loaded) {
     dataFieldCount_ = dataCount;
     rebuildNameIndex();
     store_ = std::move(loaded.store);
+    pending_ = std::move(loaded.pending);
     order_.resize(store_.rowCount());
     std::iota(order_.begin(), order_.end(), 0u);
     buffer_.clear();
@@ -522,7 +564,7 @@ void Dataset::install(Loaded& loaded) {
 void Dataset::open() {
     if (isOpen())
         return;
-    Loaded loaded = load();
+    Loaded loaded = load(firstRows_);
     emit rowsAboutToBeReset();
     install(loaded);
     cur_ = order_.empty() ? -1 : 0;
@@ -540,6 +582,7 @@ void Dataset::close() {
         return;
     emit beforeClose();
     emit rowsAboutToBeReset();
+    pending_.reset();
     store_.clear();
     order_.clear();
     cur_ = -1;
@@ -566,7 +609,8 @@ bool Dataset::refresh() {
             keyValues << valueAt(cur_, k);
     }
     const int oldRow = cur_;
-    Loaded loaded = load();
+    // The same row is looked for among all of them.
+    Loaded loaded = load(0);
     emit rowsAboutToBeReset();
     install(loaded);
     int row = -1;
@@ -582,6 +626,46 @@ bool Dataset::refresh() {
     emit afterRefresh();
     emit afterScroll();
     return true;
+}
+
+// ---- Rows read as asked for ---------------------------------------------------------------
+
+int Dataset::fetchMore(int rows) {
+    if (!pending_ || rows <= 0)
+        return 0;
+    const std::uint32_t before = store_.rowCount();
+    bool more = true;
+    try {
+        more = readRows(pending_->query, pending_->types, store_, rows, pending_->sql);
+    } catch (...) {
+        pending_.reset();
+        throw;
+    }
+    const std::uint32_t after = store_.rowCount();
+    if (!more) {
+        pending_.reset();
+        store_.shrink();
+    }
+    if (after == before)
+        return 0;
+    const int first = recordCount();
+    const int last = first + static_cast<int>(after - before) - 1;
+    emit rowsAboutToBeFetched(first, last);
+    for (std::uint32_t r = before; r < after; ++r)
+        order_.push_back(r);
+    if (cur_ < 0) {
+        cur_ = 0;
+        bof_ = true;
+    }
+    eof_ = false;
+    ++version_;
+    emit rowsFetched(first, last);
+    return last - first + 1;
+}
+
+void Dataset::fetchAll() {
+    while (pending_)
+        fetchMore(50000);
 }
 
 // ---- Cursor ----------------------------------------------------------------------------
@@ -602,13 +686,17 @@ void Dataset::first() {
 }
 
 void Dataset::last() {
-    if (isOpen() && checkBrowseMode())
-        moveCursor(recordCount() - 1, false, true);
+    if (!isOpen() || !checkBrowseMode())
+        return;
+    fetchAll();
+    moveCursor(recordCount() - 1, false, true);
 }
 
 void Dataset::next() {
     if (!isOpen() || !checkBrowseMode())
         return;
+    if (cur_ >= recordCount() - 1 && canFetchMore())
+        fetchMore(std::max(firstRows_, 1));
     if (cur_ >= recordCount() - 1) {
         eof_ = true;
         return;
@@ -652,6 +740,7 @@ bool Dataset::locate(const QStringList& fields, const QVariantList& values, Loca
     const std::vector<int> idx = indexesOf(fields);
     if (!checkBrowseMode())
         return false;
+    fetchAll();
     const int row = rowMatching(idx, values, options);
     if (row < 0)
         return false;
@@ -885,6 +974,31 @@ QVariant Dataset::valueAt(int row, int field) const {
     if (row == cur_ && isEditing() && !buffer_.empty())
         return buffer_[static_cast<std::size_t>(field)];
     return storedValue(row, field);
+}
+
+double Dataset::serialAt(int row, int field) const {
+    const FieldDef& d = def(field);
+    if (row < 0 || row >= recordCount() || d.kind != FieldKind::Data ||
+        d.type != FieldType::DateTime)
+        return 0;
+    if (row == cur_ && isEditing() && !buffer_.empty())
+        return DateSerial::fromDateTime(buffer_[static_cast<std::size_t>(field)].toDateTime());
+    const std::uint32_t physical = order_[static_cast<std::size_t>(row)];
+    return store_.isNull(d.column, physical) ? 0 : store_.realAt(d.column, physical);
+}
+
+QStringView Dataset::textAt(int row, int field) const {
+    const FieldDef& d = def(field);
+    if (row < 0 || row >= recordCount() || d.kind != FieldKind::Data || d.type != FieldType::Text)
+        return {};
+    if (row == cur_ && isEditing() && !buffer_.empty()) {
+        const QVariant& v = buffer_[static_cast<std::size_t>(field)];
+        return v.typeId() == QMetaType::QString
+                   ? QStringView(*static_cast<const QString*>(v.constData()))
+                   : QStringView();
+    }
+    const std::uint32_t physical = order_[static_cast<std::size_t>(row)];
+    return store_.isNull(d.column, physical) ? QStringView() : store_.textAt(d.column, physical);
 }
 
 QVariant Dataset::currentValue(int field) const {
@@ -1134,6 +1248,8 @@ bool Dataset::insertAt(int row) {
         throw DatasetError(QStringLiteral("数据集没有打开"));
     if (!checkBrowseMode())
         return false;
+    // A new row goes among all the rows, not before the ones still to come.
+    fetchAll();
     if (row < 0)
         row = recordCount();
     emit rowAboutToBeInserted(row);

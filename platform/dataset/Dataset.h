@@ -110,6 +110,21 @@ public:
     static void forgetDeclaredTypes(const Connection& conn);
 
     // --- Opening -------------------------------------------------------------------------
+    // Reading as asked for: with firstRows > 0, open() reads only the first rows and keeps
+    // the statement; fetchMore() reads more (views call it as they scroll), fetchAll() the
+    // rest. recordCount() counts the rows read so far. locate, last, append/insert and
+    // refresh read every row first; findRow and lookup see the rows read. On SQLite the
+    // statement stays open on the connection until every row is read or the dataset closes;
+    // on PostgreSQL the driver holds the whole result on the client, so only the conversion
+    // into the cache is deferred. 0 (the default) reads every row on open.
+    void setFirstRows(int rows) { firstRows_ = std::max(rows, 0); }
+    int firstRows() const { return firstRows_; }
+    bool canFetchMore() const { return pending_ != nullptr; }
+    // Reads up to rows more rows; returns how many came. DbError when reading fails (the
+    // rows read stay, the statement is dropped).
+    int fetchMore(int rows);
+    void fetchAll();
+
     void open();  // no-op when open; DbError when the statement fails
     void close();
     bool isOpen() const { return state_ != DatasetState::Inactive; }
@@ -158,6 +173,11 @@ public:
 
     // Any row without moving the cursor (grids); the edit buffer for the row being edited.
     QVariant valueAt(int row, int field) const;
+    // The same for data fields without making a QVariant, for grids that show many cells:
+    // the day serial of a date field (0 when null); a text field's characters (empty when
+    // null), valid until the rows or the edit buffer change. Other fields answer 0 / empty.
+    double serialAt(int row, int field) const;
+    QStringView textAt(int row, int field) const;
 
     // --- Lookup and calculated fields --------------------------------------------------------
     // Defined once, they survive close and reopen and follow the data fields. The value is
@@ -217,6 +237,9 @@ signals:
 
     void rowsAboutToBeReset();
     void rowsReset();
+    // Rows first..last were read by fetchMore and go after the rows there were.
+    void rowsAboutToBeFetched(int first, int last);
+    void rowsFetched(int first, int last);
     void rowAboutToBeInserted(int row);
     void rowInserted(int row);
     void rowAboutToBeRemoved(int row);
@@ -247,6 +270,7 @@ private:
     };
     struct KeyIndex;
     struct Loaded;
+    struct Pending;
 
     // Field access for Field.
     Field makeField(int index, bool writable) const;
@@ -264,7 +288,9 @@ private:
     void onSourceChanged();
 
     QStringList candidateTables() const;
-    Loaded load();
+    Loaded load(int firstRows);
+    static bool readRows(QSqlQuery& q, const std::vector<FieldType>& types, ColumnStore& store,
+                         int limit, const QString& sql);
     void install(Loaded& loaded);
 
     bool checkBrowseMode();
@@ -297,6 +323,8 @@ private:
     QHash<QString, int> nameIndex_;  // upper-case name -> index
 
     ColumnStore store_;
+    int firstRows_ = 0;
+    std::unique_ptr<Pending> pending_;
     std::vector<std::uint32_t> order_;  // row -> physical row in the store
     int cur_ = -1;
     bool bof_ = true;

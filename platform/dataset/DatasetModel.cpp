@@ -1,5 +1,7 @@
 #include "dataset/DatasetModel.h"
 
+#include "util/DateSerial.h"
+
 #include <QItemSelectionModel>
 #include <QTimer>
 
@@ -19,6 +21,9 @@ DatasetModel::DatasetModel(Dataset& dataset, QObject* parent)
     connect(&dataset, &Dataset::rowAboutToBeRemoved, this,
             [this](int row) { beginRemoveRows(QModelIndex(), row, row); });
     connect(&dataset, &Dataset::rowRemoved, this, [this](int) { endRemoveRows(); });
+    connect(&dataset, &Dataset::rowsAboutToBeFetched, this,
+            [this](int first, int last) { beginInsertRows({}, first, last); });
+    connect(&dataset, &Dataset::rowsFetched, this, [this](int, int) { endInsertRows(); });
     connect(&dataset, &Dataset::rowChanged, this, [this](int row) {
         if (row >= 0 && !columns_.empty())
             emit dataChanged(index(row, 0), index(row, columnCount() - 1));
@@ -107,25 +112,36 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
         return QVariant::fromValue(
             Qt::Alignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
     }
-    if (role != Qt::DisplayRole && role != Qt::EditRole)
+    if (role != Qt::DisplayRole && role != Qt::EditRole && role != kCellValueRole)
         return {};
+    // An empty cell answers the value role with a null that says so (an invalid variant
+    // would mean the role is not known).
+    const QVariant empty = role == kCellValueRole ? QVariant::fromValue(nullptr) : QVariant();
+    if (type == FieldType::DateTime && ds_->fieldKind(f) == FieldKind::Data) {
+        // The day straight from the serial: no local date-time per cell.
+        const QDate d = DateSerial::toDate(ds_->serialAt(index.row(), f));
+        if (!d.isValid())
+            return empty;
+        return role == Qt::DisplayRole ? QVariant(DateSerial::dayText(d)) : QVariant(d);
+    }
     const QVariant v = ds_->valueAt(index.row(), f);
     if (v.isNull())
-        return {};
+        return empty;
     switch (type) {
         case FieldType::DateTime: {
             const QDate d = v.toDateTime().date();
-            return role == Qt::EditRole ? QVariant(d)
-                                        : QVariant(d.toString(QStringLiteral("yyyy-MM-dd")));
+            if (role == Qt::DisplayRole)
+                return QVariant(DateSerial::dayText(d));
+            return d.isValid() || role == Qt::EditRole ? QVariant(d) : empty;
         }
         case FieldType::Double:
-            return role == Qt::EditRole ? v : QVariant(QString::number(v.toDouble(), 'g', 15));
+            return role == Qt::DisplayRole ? QVariant(QString::number(v.toDouble(), 'g', 15)) : v;
         case FieldType::Bool:
             return role == Qt::EditRole
                        ? v
                        : QVariant(v.toBool() ? QStringLiteral("是") : QStringLiteral("否"));
         case FieldType::Blob:
-            return role == Qt::EditRole ? v : QVariant();
+            return role == Qt::EditRole ? v : empty;
         default:
             return v;
     }
@@ -221,6 +237,20 @@ void DatasetModel::onViewRowChanged(const QModelIndex& current) {
         // The move did not happen (veto or error): put the view back, once the selection
         // model has finished announcing the change.
         QTimer::singleShot(0, this, &DatasetModel::syncViewToDataset);
+    }
+}
+
+bool DatasetModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && ds_ && ds_->canFetchMore();
+}
+
+void DatasetModel::fetchMore(const QModelIndex& parent) {
+    if (parent.isValid() || !ds_)
+        return;
+    try {
+        ds_->fetchMore(std::max(ds_->firstRows(), 100));
+    } catch (...) {
+        ds_->handleCurrentException();
     }
 }
 

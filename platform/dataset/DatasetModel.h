@@ -15,6 +15,12 @@ namespace vv {
 // read without moving the cursor; an edit moves the cursor to the row, puts the dataset into
 // edit mode and sets the field, so before-post checks and posting work as for any editor.
 // Appends, deletes, posts, reopening and lookup sources changing show up at once.
+// The value a cell shows, typed, in one call: dates as QDate, numbers as numbers, yes/no and
+// texts as texts; null when the cell is empty. Grids that stack models on a DatasetModel
+// answer it with what they show (a coded column's name), so exports and finds read each cell
+// once.
+inline constexpr int kCellValueRole = Qt::UserRole + 0x4711;
+
 class DatasetModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -52,6 +58,9 @@ public:
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // A dataset that reads its rows as asked for gives more when a view scrolls to the end.
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
 private:
     void rebuildColumns();

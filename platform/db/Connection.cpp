@@ -219,6 +219,19 @@ QSqlQuery Connection::select(const QString& sql, const QVariantList& params) {
     return q;
 }
 
+QSqlQuery Connection::selectHeld(const QString& sql, const QVariantList& params) {
+    QSqlQuery q = newQuery();
+    q.setForwardOnly(url_.kind == DbUrl::Kind::Sqlite);
+    if (params.isEmpty()) {
+        if (!q.exec(sql))
+            throw DbError(errorText(q.lastError()), sql);
+    } else {
+        prepare(q, sql, params);
+        execPrepared(q);
+    }
+    return q;
+}
+
 QSqlQuery Connection::select(const QString& sql, const QVariantMap& params) {
     QSqlQuery q = newQuery();
     q.setForwardOnly(true);

@@ -39,6 +39,10 @@ public:
     // Runs a statement and returns the active, forward-only query positioned before the first row.
     QSqlQuery select(const QString& sql, const QVariantList& params = {});
     QSqlQuery select(const QString& sql, const QVariantMap& params);
+    // A query whose rows may be read while other statements run on the connection:
+    // forward-only on SQLite (rows come from the database as they are read), read whole into
+    // the driver on PostgreSQL (which cannot run a statement while another is being read).
+    QSqlQuery selectHeld(const QString& sql, const QVariantList& params = {});
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
 

@@ -34,7 +34,33 @@ QDateTime toDateTime(double serial) {
 }
 
 QDate toDate(double serial) {
-    return toDateTime(serial).date();
+    // The day alone: no local date-time (which asks the time zone database on every call).
+    if (serial == 0 || !std::isfinite(serial))
+        return {};
+    return kEpoch.addDays(static_cast<qint64>(std::floor(serial)));
+}
+
+QString dayText(const QDate& date) {
+    if (!date.isValid())
+        return {};
+    int y = 0, m = 0, d = 0;
+    date.getDate(&y, &m, &d);
+    if (y < 1 || y > 9999)
+        return date.toString(QStringLiteral("yyyy-MM-dd"));
+    QString out(10, Qt::Uninitialized);
+    QChar* c = out.data();
+    const auto digit = [](int v) { return QChar(u'0' + v); };
+    c[0] = digit(y / 1000);
+    c[1] = digit(y / 100 % 10);
+    c[2] = digit(y / 10 % 10);
+    c[3] = digit(y % 10);
+    c[4] = QLatin1Char('-');
+    c[5] = digit(m / 10);
+    c[6] = digit(m % 10);
+    c[7] = QLatin1Char('-');
+    c[8] = digit(d / 10);
+    c[9] = digit(d % 10);
+    return out;
 }
 
 QDateTime parseDbValue(const QVariant& value) {

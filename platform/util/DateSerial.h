@@ -12,7 +12,9 @@ namespace DateSerial {
 double fromDateTime(const QDateTime& value);  // invalid -> 0
 double fromDate(const QDate& value);          // invalid -> 0
 QDateTime toDateTime(double serial);          // 0 -> invalid QDateTime
-QDate toDate(double serial);                  // 0 -> invalid QDate
+QDate toDate(double serial);                  // 0 -> invalid QDate, no time zone involved
+// "yyyy-MM-dd" of a date; "" for an invalid one. Cheap: grids and exports call it per cell.
+QString dayText(const QDate& date);
 // The whole-day part (truncated), as the reminders and reports use it.
 inline double wholeDay(double serial) { return static_cast<double>(static_cast<long long>(serial)); }
 

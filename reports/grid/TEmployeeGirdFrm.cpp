@@ -16,6 +16,7 @@
 #include "host/Common.h"
 #include "host/Dialogs.h"
 #include "host/FormatGridEdit.h"
+#include "host/InfoKinds.h"
 #include "host/MainApp.h"
 #include "host/Popedom.h"
 #include "host/UnitInstitution.h"
@@ -64,11 +65,10 @@ const QString kNoDeleteLogText = QStringLiteral("没有记录被删除过，日�
 const QString kQuitUnsavedText = QStringLiteral("数据还没有保存，是否不保存退出。");
 const QString kEmpId = QStringLiteral("EMPID");
 
-// Information kinds of the host notification.
-constexpr int kKindPerson = 0;
-constexpr int kKindEducate = 4;
-constexpr int kKindFamily = 5;
-constexpr int kKindCompetence = 10;
+constexpr int kKindPerson = host::InfoKind::Employee;
+constexpr int kKindEducate = host::InfoKind::Educate;
+constexpr int kKindFamily = host::InfoKind::LinkMan;
+constexpr int kKindCompetence = host::InfoKind::Competence;
 
 struct OptionDef {
     const char* caption;
@@ -169,6 +169,7 @@ void TEmployeeGirdFrm::createGrids() {
                                        QStringLiteral("CREATEDATE"),
                                        QStringLiteral("JOBPARAMETER")};
     fgePersonBase->SetTitle(windowTitle());
+    fgePersonBase->SetRowFetch(host::TFormatGridEdit::RowFetch::Background);
     fgeEducate = make("dbgEducation", QStringLiteral("Educate"));
     fgeFamily = make("dbgFamily", QStringLiteral("Family"));
     for (host::TFormatGridEdit* g : {fgeEducate, fgeFamily}) {
@@ -451,6 +452,12 @@ void TEmployeeGirdFrm::buildWindow() {
     outer->addLayout(findRow);
 
     connect(ceModifyJobPara, &QCheckBox::toggled, this, [this] { applyJobParaOption(); });
+    // The first screen never waits for the rows it does not show: with the cache option the
+    // rest are read in the background, without it as the user scrolls to them.
+    connect(ceBufferLoadAll, &QCheckBox::toggled, this, [this](bool all) {
+        fgePersonBase->SetRowFetch(all ? host::TFormatGridEdit::RowFetch::Background
+                                       : host::TFormatGridEdit::RowFetch::OnDemand);
+    });
     connect(ceSubInforActive, &QCheckBox::toggled, this,
             [this] { guarded([this] { GetEmployeeOtherInfor(); }); });
     connect(ceDisplayActive, &QCheckBox::toggled, this,
@@ -668,6 +675,9 @@ void TEmployeeGirdFrm::loadOptions() {
         const QSignalBlocker block(boxes[i]);
         boxes[i]->setChecked(stored.toBool());
     }
+    fgePersonBase->SetRowFetch(ceBufferLoadAll->isChecked()
+                                   ? host::TFormatGridEdit::RowFetch::Background
+                                   : host::TFormatGridEdit::RowFetch::OnDemand);
 }
 
 void TEmployeeGirdFrm::saveOptions() {

@@ -271,8 +271,9 @@ TEST_P(GridTest, AColumnRepeatedByAJoinTakesTheCaptionOfItsOwnTable) {
     conn().exec(caption,
                 {QStringLiteral("NOTE"), QStringLiteral("卡备注"), QStringLiteral("卡备注")});
     catalog.load(conn());
-    auto g = grid(QStringLiteral("select GT_PERSON.ID, GT_PERSON.UNITCODE, GT_CARD.ID, GT_CARD.NOTE "
-                                 "from GT_PERSON, GT_CARD where GT_CARD.ID = GT_PERSON.ID"));
+    auto g =
+        grid(QStringLiteral("select GT_PERSON.ID, GT_PERSON.UNITCODE, GT_CARD.ID, GT_CARD.NOTE "
+                            "from GT_PERSON, GT_CARD where GT_CARD.ID = GT_PERSON.ID"));
     g->SetActive(true);
     QStringList headings;
     for (int c = 0; c < g->Grid()->model()->columnCount(); ++c)
@@ -566,3 +567,39 @@ VV_INSTANTIATE_BACKENDS(GridTest);
 
 }  // namespace
 }  // namespace vv
+
+// Stored codes compare by value whatever type the database gave them.
+TEST(CodeMap, ValuesFindTheirCodeWhateverTheirType) {
+    vv::hostapp::CodeMap map;
+    map.add(5, QStringLiteral("五"));
+    map.add(QStringLiteral("07"), QStringLiteral("零七"));
+    map.add(QStringLiteral("8"), QStringLiteral("八"));
+    map.add(2.0, QStringLiteral("二"));
+    map.add(0, QStringLiteral("零"));
+    const struct {
+        QVariant stored;
+        const char* shown;  // nullptr: no code
+    } cases[] = {
+        {QVariant::fromValue<qlonglong>(5), "五"},
+        {5, "五"},
+        {5.0, "五"},
+        {QStringLiteral(" 5 "), "五"},
+        {QStringLiteral("5.0"), "五"},
+        {QVariant::fromValue<qlonglong>(7), nullptr},  // the code is the text "07"
+        {QStringLiteral("07"), "零七"},
+        {QVariant::fromValue<qlonglong>(8), "八"},
+        {2, "二"},
+        {2.5, nullptr},
+        {QVariant(), nullptr},
+        {QVariant(QMetaType::fromType<int>()), nullptr},  // a null number is not code 0
+        {0, "零"},
+    };
+    for (const auto& c : cases) {
+        const std::optional<QString> shown = map.display(c.stored);
+        EXPECT_EQ(shown.has_value(), c.shown != nullptr) << c.stored.toString().toStdString();
+        if (shown && c.shown) {
+            EXPECT_EQ(*shown, QString::fromUtf8(c.shown));
+        }
+        EXPECT_EQ(map.indexOf(c.stored) >= 0, c.shown != nullptr);
+    }
+}

@@ -2,7 +2,10 @@
 
 #include "test_dataset_fixture.h"
 
+#include "dataset/DatasetModel.h"
 #include "dataset/SqlText.h"
+
+#include <functional>
 
 using namespace vv;
 using vv::test::DatasetTest;
@@ -225,6 +228,68 @@ TEST_P(DatasetTest, LocateFindsRowsByValue) {
     EXPECT_EQ(ds->lookup(QStringLiteral("ID"), 2, QStringLiteral("NAME")).toString(),
               QStringLiteral("李四"));
     EXPECT_TRUE(ds->lookup(QStringLiteral("ID"), 9, QStringLiteral("NAME")).isNull());
+}
+
+// Rows read as asked for: the first rows on open, more on demand with their own types, while
+// other statements run on the connection; anything that needs every row reads them first.
+TEST_P(DatasetTest, RowsAreReadAsAskedFor) {
+    Dataset ds(conn());
+    ds.setSql(QStringLiteral("select * from DS_PERSON order by ID"));
+    ds.setFirstRows(2);
+    ds.open();
+    EXPECT_EQ(ds.recordCount(), 2);
+    EXPECT_TRUE(ds.canFetchMore());
+    // The connection stays usable while the statement waits.
+    conn().exec(QStringLiteral("insert into DS_UNIT (UNITCODE, UNITNAME) values ('U3', 'x')"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from DS_UNIT")).toInt(), 3);
+
+    DatasetModel model(ds);
+    QList<std::pair<int, int>> inserted;
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex&, int first, int last) {
+                         inserted << std::pair{first, last};
+                     });
+    EXPECT_TRUE(model.canFetchMore({}));
+    model.fetchMore({});
+    EXPECT_EQ(inserted, (QList<std::pair<int, int>>{{2, 2}}));
+    EXPECT_FALSE(ds.canFetchMore());
+    EXPECT_FALSE(model.canFetchMore({}));
+    EXPECT_EQ(names(ds), QStringLiteral("张三,李四,王五"));
+    // A later row has the types of the first ones.
+    ds.last();
+    EXPECT_EQ(ds.field(QStringLiteral("BIRTHDAY")).asDateTime(),
+              QDateTime(QDate(1992, 11, 30), QTime(8, 15)));
+    EXPECT_EQ(ds.field(QStringLiteral("ID")).value().typeId(), QMetaType::LongLong);
+
+    struct Case {
+        const char* what;
+        std::function<void(Dataset&)> run;
+        int rows;
+        int recNo;
+    } cases[] = {
+        {"next past the rows read", [](Dataset& d) { d.next(); }, 2, 1},
+        {"locate", [](Dataset& d) { EXPECT_TRUE(d.locate(QStringLiteral("ID"), 3)); }, 3, 2},
+        {"last", [](Dataset& d) { d.last(); }, 3, 2},
+        {"append goes after every row", [](Dataset& d) { d.append(); }, 4, 3},
+        {"fetchAll", [](Dataset& d) { d.fetchAll(); }, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ds.close();
+        ds.setFirstRows(1);
+        ds.open();
+        ASSERT_EQ(ds.recordCount(), 1);
+        c.run(ds);
+        EXPECT_EQ(ds.recordCount(), c.rows);
+        EXPECT_EQ(ds.recNo(), c.recNo);
+        if (ds.isEditing())
+            ds.cancel();
+    }
+    // Closing drops the statement.
+    ds.close();
+    ds.open();
+    ds.close();
+    EXPECT_FALSE(ds.canFetchMore());
 }
 
 TEST_P(DatasetTest, RefreshReturnsToTheSameRow) {

@@ -24,7 +24,13 @@ TEST(DateSerial, KnownDaysAndNoDate) {
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(DateSerial::fromDateTime(c.value), c.serial) << c.value.toString().toStdString();
         EXPECT_EQ(DateSerial::toDateTime(c.serial), c.value) << c.serial;
+        EXPECT_EQ(DateSerial::toDate(c.serial), c.value.date()) << c.serial;
+        EXPECT_EQ(DateSerial::dayText(c.value.date()),
+                  c.value.date().toString(QStringLiteral("yyyy-MM-dd")));
     }
+    EXPECT_EQ(DateSerial::toDate(-1.25), QDate(1899, 12, 28));
+    EXPECT_EQ(DateSerial::dayText(QDate(12, 3, 4)), QStringLiteral("0012-03-04"));
+    EXPECT_EQ(DateSerial::dayText(QDate()), QString());
     EXPECT_EQ(DateSerial::fromDateTime(QDateTime()), 0);
     EXPECT_FALSE(DateSerial::toDateTime(0).isValid());
     EXPECT_FALSE(DateSerial::toDate(0).isValid());
