@@ -196,13 +196,14 @@ QWidget* TCompetenceMana::practisePage() {
          {QStringLiteral("资格有效日期："), dateField(practise, "AACERTIFICATEAVAILABLITYTIME")}},
         2);
     QGroupBox* aptitude = groupBox(page, QStringLiteral("个人资质信息"), "gbAptitude");
-    common::PlaceFields(new QGridLayout(aptitude), aptitude,
-                {{QStringLiteral("个人资质名称："), textField(aptitude, "PERSONAPTITUDENAME")},
-                 {QStringLiteral("个人资质等级："), textField(aptitude, "PERSONAPTITUDEGRADE")},
-                 {QStringLiteral("资质审批单位："), textField(aptitude, "ALLOWORG")},
-                 {QStringLiteral("资质审批时间："), dateField(aptitude, "ALLOWDATE")},
-                 {QStringLiteral("资质证书编号："), textField(aptitude, "APTITUDENO")}},
-                1);
+    common::PlaceFields(
+        new QGridLayout(aptitude), aptitude,
+        {{QStringLiteral("个人资质名称："), textField(aptitude, "PERSONAPTITUDENAME")},
+         {QStringLiteral("个人资质等级："), textField(aptitude, "PERSONAPTITUDEGRADE")},
+         {QStringLiteral("资质审批单位："), textField(aptitude, "ALLOWORG")},
+         {QStringLiteral("资质审批时间："), dateField(aptitude, "ALLOWDATE")},
+         {QStringLiteral("资质证书编号："), textField(aptitude, "APTITUDENO")}},
+        1);
     layout->addWidget(practise, 2);
     layout->addWidget(aptitude, 1);
     return page;

@@ -15,7 +15,9 @@ public:
         app_.shell().actionListAddToMenu(list, group, flag);
     }
     void RegBtnActnList(TActionList* list) { app_.shell().registerButtonList(list); }
-    void RegCanBeControlsActionList(TActionList* list) { app_.shell().registerControlledList(list); }
+    void RegCanBeControlsActionList(TActionList* list) {
+        app_.shell().registerControlledList(list);
+    }
     void FuncRegistAndControl(TActionList* list, const QString& group) {
         app_.shell().registerAndControl(list, group);
     }

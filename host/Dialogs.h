@@ -16,7 +16,8 @@ public:
     enum class Icon { Information, Warning, Error, Question };
     virtual ~IDialogService() = default;
 
-    virtual void message(const QString& text, const QString& title = {}, Icon icon = Icon::Information) = 0;
+    virtual void message(const QString& text, const QString& title = {},
+                         Icon icon = Icon::Information) = 0;
     // The host's one error display for database and conversion errors.
     virtual void error(const QString& text) = 0;
     // Yes/No buttons; true for Yes.

@@ -87,10 +87,11 @@ std::unique_ptr<Connection> Connection::open(const DbUrl& url) {
                 // behind under a file that is merely read-only.
                 if (info.exists() &&
                     (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable()))
-                    throw DbError(QStringLiteral("数据库文件 %1 或它所在的文件夹不可写入（读取数据库"
-                                                 "也要在该文件夹中写入锁文件），请让当前用户可以"
-                                                 "写入该文件及其文件夹")
-                                      .arg(url.path));
+                    throw DbError(
+                        QStringLiteral("数据库文件 %1 或它所在的文件夹不可写入（读取数据库"
+                                       "也要在该文件夹中写入锁文件），请让当前用户可以"
+                                       "写入该文件及其文件夹")
+                            .arg(url.path));
                 if (!info.exists() && !QFileInfo(info.absolutePath()).isDir())
                     throw DbError(QStringLiteral("数据库文件所在的文件夹不存在：%1")
                                       .arg(info.absolutePath()));
@@ -150,8 +151,8 @@ std::unique_ptr<Connection> Connection::open(const DbUrl& url) {
             throw DbError(QStringLiteral("服务器不接受 standard_conforming_strings = on"));
         }
     } catch (const DbError& e) {
-        throw DbError(QStringLiteral("无法打开数据库 %1：%2")
-                          .arg(url.toString(), e.message().simplified()));
+        throw DbError(
+            QStringLiteral("无法打开数据库 %1：%2").arg(url.toString(), e.message().simplified()));
     }
     return conn;
 }
@@ -177,7 +178,8 @@ void Connection::prepare(QSqlQuery& query, const QString& sql, const QVariantMap
     if (!query.prepare(sql))
         throw DbError(errorText(query.lastError()), sql);
     for (auto it = params.cbegin(); it != params.cend(); ++it) {
-        const QString key = it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
+        const QString key =
+            it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
         query.bindValue(key, dialect_->toDb(it.value()));
     }
 }
@@ -287,7 +289,8 @@ void Transaction::commit() {
         QSqlDatabase db = conn_.database();
         if (conn_.txFailed_) {
             db.rollback();
-            throw DbError(QStringLiteral("事务中的一步已失败，全部更改已撤销"), QStringLiteral("COMMIT"));
+            throw DbError(QStringLiteral("事务中的一步已失败，全部更改已撤销"),
+                          QStringLiteral("COMMIT"));
         }
         if (!db.commit()) {
             const QString text = errorText(db.lastError());

@@ -58,9 +58,8 @@ DbUrl DbUrl::parse(const QString& raw) {
             throw DbError(QStringLiteral("数据库地址缺少数据库名：%1").arg(text));
         return url;
     }
-    throw DbError(QStringLiteral(
-                      "无法识别的数据库地址：%1（应为 sqlite:文件、sqlite::memory: 或 "
-                      "postgresql://用户@主机:端口/数据库）")
+    throw DbError(QStringLiteral("无法识别的数据库地址：%1（应为 sqlite:文件、sqlite::memory: 或 "
+                                 "postgresql://用户@主机:端口/数据库）")
                       .arg(text));
 }
 

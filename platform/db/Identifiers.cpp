@@ -10,7 +10,8 @@ bool isPlain(const QString& name) {
     for (int i = 0; i < name.size(); ++i) {
         const QChar c = name.at(i);
         const bool letter = (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
-                            (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || c == QLatin1Char('_');
+                            (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+                            c == QLatin1Char('_');
         const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
         if (!letter && !(digit && i > 0))
             return false;
@@ -20,8 +21,8 @@ bool isPlain(const QString& name) {
 
 QString requirePlain(const QString& name) {
     if (!isPlain(name))
-        throw DbError(QStringLiteral("名称“%1”不合法：只能由字母、数字和下划线组成，且以字母开头")
-                          .arg(name));
+        throw DbError(
+            QStringLiteral("名称“%1”不合法：只能由字母、数字和下划线组成，且以字母开头").arg(name));
     return name;
 }
 

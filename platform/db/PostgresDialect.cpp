@@ -49,15 +49,22 @@ public:
     QString currentUserExpr() const override { return QStringLiteral("current_user"); }
     QString typeName(ColType type, int size, int scale) const override {
         switch (type) {
-            case ColType::Integer: return QStringLiteral("integer");
-            case ColType::BigInt: return QStringLiteral("bigint");
+            case ColType::Integer:
+                return QStringLiteral("integer");
+            case ColType::BigInt:
+                return QStringLiteral("bigint");
             case ColType::Numeric:
                 return QStringLiteral("numeric(%1,%2)").arg(size > 0 ? size : 18).arg(scale);
-            case ColType::Double: return QStringLiteral("double precision");
-            case ColType::Text: return QStringLiteral("varchar(%1)").arg(size > 0 ? size : 255);
-            case ColType::Memo: return QStringLiteral("text");
-            case ColType::DateTime: return QStringLiteral("timestamp(0)");
-            case ColType::Blob: return QStringLiteral("bytea");
+            case ColType::Double:
+                return QStringLiteral("double precision");
+            case ColType::Text:
+                return QStringLiteral("varchar(%1)").arg(size > 0 ? size : 255);
+            case ColType::Memo:
+                return QStringLiteral("text");
+            case ColType::DateTime:
+                return QStringLiteral("timestamp(0)");
+            case ColType::Blob:
+                return QStringLiteral("bytea");
         }
         return QStringLiteral("text");
     }
@@ -68,17 +75,17 @@ public:
     }
 
     bool tableExists(Connection& conn, const QString& table) const override {
-        return conn
-            .scalar(QStringLiteral("select count(*) from information_schema.tables where "
-                                   "table_schema = current_schema() and lower(table_name)=lower(?)"),
-                    {table})
-            .toInt() > 0;
+        return conn.scalar(QStringLiteral(
+                               "select count(*) from information_schema.tables where "
+                               "table_schema = current_schema() and lower(table_name)=lower(?)"),
+                           {table})
+                   .toInt() > 0;
     }
     QStringList tables(Connection& conn) const override {
         QStringList out;
-        QSqlQuery q = conn.select(QStringLiteral(
-            "select table_name from information_schema.tables where table_schema = "
-            "current_schema() and table_type='BASE TABLE' order by table_name"));
+        QSqlQuery q = conn.select(
+            QStringLiteral("select table_name from information_schema.tables where table_schema = "
+                           "current_schema() and table_type='BASE TABLE' order by table_name"));
         while (q.next())
             out << q.value(0).toString();
         return out;

@@ -65,8 +65,10 @@ public:
     virtual bool tableExists(Connection& conn, const QString& table) const = 0;
     virtual QStringList tables(Connection& conn) const = 0;
     virtual QList<ColumnInfo> columns(Connection& conn, const QString& table) const = 0;
-    virtual void addColumn(Connection& conn, const QString& table, const ColumnInfo& column) const = 0;
-    virtual void dropColumn(Connection& conn, const QString& table, const QString& column) const = 0;
+    virtual void addColumn(Connection& conn, const QString& table,
+                           const ColumnInfo& column) const = 0;
+    virtual void dropColumn(Connection& conn, const QString& table,
+                            const QString& column) const = 0;
 
     // Converts a value for binding: dates become ISO text 'YYYY-MM-DD HH:MM:SS', which both
     // backends read into their date-time columns.

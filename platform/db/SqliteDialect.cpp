@@ -25,9 +25,7 @@ public:
     QString yearOf(const QString& e) const override {
         return QStringLiteral("cast(strftime('%Y',%1) as integer)").arg(e);
     }
-    QString dateOnly(const QString& e) const override {
-        return QStringLiteral("date(%1)").arg(e);
-    }
+    QString dateOnly(const QString& e) const override { return QStringLiteral("date(%1)").arg(e); }
     QString concat(const QStringList& exprs) const override {
         return QLatin1Char('(') + exprs.join(QLatin1String(" || ")) + QLatin1Char(')');
     }
@@ -50,15 +48,22 @@ public:
     }
     QString typeName(ColType type, int size, int scale) const override {
         switch (type) {
-            case ColType::Integer: return QStringLiteral("INTEGER");
-            case ColType::BigInt: return QStringLiteral("BIGINT");
+            case ColType::Integer:
+                return QStringLiteral("INTEGER");
+            case ColType::BigInt:
+                return QStringLiteral("BIGINT");
             case ColType::Numeric:
                 return QStringLiteral("NUMERIC(%1,%2)").arg(size > 0 ? size : 18).arg(scale);
-            case ColType::Double: return QStringLiteral("DOUBLE");
-            case ColType::Text: return QStringLiteral("VARCHAR(%1)").arg(size > 0 ? size : 255);
-            case ColType::Memo: return QStringLiteral("TEXT");
-            case ColType::DateTime: return QStringLiteral("DATETIME");
-            case ColType::Blob: return QStringLiteral("BLOB");
+            case ColType::Double:
+                return QStringLiteral("DOUBLE");
+            case ColType::Text:
+                return QStringLiteral("VARCHAR(%1)").arg(size > 0 ? size : 255);
+            case ColType::Memo:
+                return QStringLiteral("TEXT");
+            case ColType::DateTime:
+                return QStringLiteral("DATETIME");
+            case ColType::Blob:
+                return QStringLiteral("BLOB");
         }
         return QStringLiteral("TEXT");
     }
@@ -69,11 +74,10 @@ public:
     }
 
     bool tableExists(Connection& conn, const QString& table) const override {
-        return conn
-            .scalar(QStringLiteral("select count(*) from sqlite_master where type in "
-                                   "('table','view') and lower(name)=lower(?)"),
-                    {table})
-            .toInt() > 0;
+        return conn.scalar(QStringLiteral("select count(*) from sqlite_master where type in "
+                                          "('table','view') and lower(name)=lower(?)"),
+                           {table})
+                   .toInt() > 0;
     }
     QStringList tables(Connection& conn) const override {
         QStringList out;
@@ -123,16 +127,19 @@ private:
             c.type = ColType::Integer;
         } else if (t == QLatin1String("BIGINT")) {
             c.type = ColType::BigInt;
-        } else if (t.startsWith(QLatin1String("NUMERIC")) || t.startsWith(QLatin1String("DECIMAL"))) {
+        } else if (t.startsWith(QLatin1String("NUMERIC")) ||
+                   t.startsWith(QLatin1String("DECIMAL"))) {
             c.type = ColType::Numeric;
             args(c.size, c.scale);
-        } else if (t == QLatin1String("DOUBLE") || t == QLatin1String("REAL") || t == QLatin1String("FLOAT")) {
+        } else if (t == QLatin1String("DOUBLE") || t == QLatin1String("REAL") ||
+                   t == QLatin1String("FLOAT")) {
             c.type = ColType::Double;
         } else if (t.startsWith(QLatin1String("VARCHAR")) || t.startsWith(QLatin1String("CHAR"))) {
             c.type = ColType::Text;
             int unused = 0;
             args(c.size, unused);
-        } else if (t.startsWith(QLatin1String("DATE")) || t.startsWith(QLatin1String("TIMESTAMP"))) {
+        } else if (t.startsWith(QLatin1String("DATE")) ||
+                   t.startsWith(QLatin1String("TIMESTAMP"))) {
             c.type = ColType::DateTime;
         } else if (t == QLatin1String("BLOB")) {
             c.type = ColType::Blob;

@@ -109,7 +109,8 @@ int storedVersion(Connection& conn) {
 QString createTableSql(const SqlDialect& d, const TableDef& table) {
     QStringList parts;
     for (const ColumnDef& c : table.columns) {
-        QString col = QStringLiteral("%1 %2").arg(QLatin1String(c.name), d.typeName(c.type, c.size, c.scale));
+        QString col =
+            QStringLiteral("%1 %2").arg(QLatin1String(c.name), d.typeName(c.type, c.size, c.scale));
         if (c.defaultSql)
             col += QStringLiteral(" default ") + QString::fromUtf8(c.defaultSql);
         if (c.notNull)
@@ -146,9 +147,10 @@ UpgradeResult createOrUpgrade(Connection& conn, const std::function<void(Connect
     result.fromVersion = storedVersion(conn);
     result.toVersion = kCurrentVersion;
     if (result.fromVersion > kCurrentVersion)
-        throw DbError(QStringLiteral("数据库的结构版本为 %1，比本程序支持的版本 %2 新；请使用新版本的程序")
-                          .arg(result.fromVersion)
-                          .arg(kCurrentVersion));
+        throw DbError(
+            QStringLiteral("数据库的结构版本为 %1，比本程序支持的版本 %2 新；请使用新版本的程序")
+                .arg(result.fromVersion)
+                .arg(kCurrentVersion));
     result.created = result.fromVersion == 0 && !d.tableExists(conn, QStringLiteral("JC_EMPLOYEE"));
     if (result.fromVersion == 0 && !d.tableExists(conn, QStringLiteral("SCHEMA_VERSION"))) {
         conn.exec(QStringLiteral("create table SCHEMA_VERSION (VERSION %1 not null, APPLIEDAT %2, "
@@ -162,8 +164,9 @@ UpgradeResult createOrUpgrade(Connection& conn, const std::function<void(Connect
         if (m.version <= result.fromVersion)
             continue;
         m.apply(conn);
-        conn.exec(QStringLiteral("insert into SCHEMA_VERSION (VERSION, APPLIEDAT, NOTE) values (?,?,?)"),
-                  {m.version, now, QString::fromUtf8(m.note)});
+        conn.exec(
+            QStringLiteral("insert into SCHEMA_VERSION (VERSION, APPLIEDAT, NOTE) values (?,?,?)"),
+            {m.version, now, QString::fromUtf8(m.note)});
     }
     if (result.created && onCreated)
         onCreated(conn);

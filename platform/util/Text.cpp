@@ -3,9 +3,9 @@
 #include <QList>
 #include <QtEndian>
 
+#include <iconv.h>
 #include <algorithm>
 #include <cerrno>
-#include <iconv.h>
 #include <stdexcept>
 
 namespace vv {

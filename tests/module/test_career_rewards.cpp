@@ -7,8 +7,8 @@
 #include "career/Encouragemanage.h"
 #include "career/InterfaceAdjust.h"
 #include "career/Punishmanage.h"
-#include "hub/Employeedatamodule.h"
 #include "host/FormatGridEdit.h"
+#include "hub/Employeedatamodule.h"
 
 #include <gtest/gtest.h>
 

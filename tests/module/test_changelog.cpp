@@ -4,12 +4,12 @@
 #include "TestDb.h"
 #include "TestHost.h"
 
+#include "common/EmployeeRules.h"
 #include "dataset/Dataset.h"
 #include "db/Connection.h"
-#include "hub/EmployeeRowRules.h"
-#include "common/EmployeeRules.h"
 #include "host/AppManager.h"
 #include "hub/ChangeLog.h"
+#include "hub/EmployeeRowRules.h"
 #include "util/DateSerial.h"
 
 #include <memory>
@@ -17,8 +17,8 @@
 namespace vv {
 namespace {
 
-using employee::EmployeeRowRules;
 using common::EmployeeRules;
+using employee::EmployeeRowRules;
 using hub::ChangeLog;
 
 class ChangeLogTest : public test::BackendTest {

@@ -5,19 +5,19 @@
 #include "TestDb.h"
 #include "TestHost.h"
 
+#include "common/EmployeeRules.h"
 #include "dataset/Dataset.h"
 #include "db/Connection.h"
-#include "common/EmployeeRules.h"
-#include "hub/Employeedatamodule.h"
 #include "host/AppManager.h"
+#include "hub/Employeedatamodule.h"
 
 #include <memory>
 
 namespace vv {
 namespace {
 
-using employee::EmployeeLookupSources;
 using common::EmployeeRules;
+using employee::EmployeeLookupSources;
 using employee::TEmployeeDM;
 using hostapp::ConvertCall;
 

@@ -5,13 +5,13 @@
 #include "TestDb.h"
 #include "TestHost.h"
 
+#include "common/EmployeeRules.h"
 #include "dataset/Dataset.h"
 #include "db/Connection.h"
-#include "hub/EmployeeRowRules.h"
-#include "common/EmployeeRules.h"
 #include "host/AppManager.h"
 #include "host/Common.h"
 #include "hub/ChangeLog.h"
+#include "hub/EmployeeRowRules.h"
 #include "util/DateSerial.h"
 
 #include <QTcpServer>
@@ -21,8 +21,8 @@
 namespace vv {
 namespace {
 
-using employee::EmployeeRowRules;
 using common::EmployeeRules;
+using employee::EmployeeRowRules;
 
 const QString kCard = QStringLiteral("身份证");
 
@@ -47,8 +47,7 @@ TEST(VarifyIdentify, ComparesTheDateCharactersWithTheBirthday) {
         {"身份证", "110101198006170031", born, common::kIdentityMismatchText},  // month
         {"身份证", "110101198105170031", born, common::kIdentityMismatchText},  // year
         {"身份证", "110101810517003", born, common::kIdentityMismatchText},
-        {"身份证", "110101198005170031", common::zeroDate().date(),
-         common::kIdentityMismatchText},
+        {"身份证", "110101198005170031", common::zeroDate().date(), common::kIdentityMismatchText},
         {"身份证", "1101011980051700", born, common::kBadIdentityText},  // 16 characters
         {"身份证", "1101011980051700311", born, common::kBadIdentityText},
         {"护照", "1101011980", born, ok},  // other document types are not checked
@@ -56,7 +55,7 @@ TEST(VarifyIdentify, ComparesTheDateCharactersWithTheBirthday) {
     };
     for (const IdentityCase& c : cases) {
         EXPECT_EQ(common::VarifyIdentify(QString::fromUtf8(c.type), QString::fromUtf8(c.number),
-                                           c.birthday),
+                                         c.birthday),
                   c.expected)
             << c.type << " " << c.number << " " << c.birthday.toString(Qt::ISODate).toStdString();
     }

@@ -4,8 +4,8 @@
 
 #include "test_hub_fixture.h"
 
-#include "dataset/Dataset.h"
 #include "common/EmployeeRules.h"
+#include "dataset/Dataset.h"
 #include "employee/Vavavaroririnputfrm.h"
 #include "host/AppManager.h"
 #include "host/Common.h"

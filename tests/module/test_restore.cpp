@@ -5,13 +5,13 @@
 #include "TestDb.h"
 #include "TestHost.h"
 
+#include "common/EmployeeRules.h"
 #include "dataset/Dataset.h"
 #include "db/Connection.h"
-#include "hub/EmployeeRowRules.h"
-#include "common/EmployeeRules.h"
 #include "host/AppManager.h"
 #include "host/FormatGridEdit.h"
 #include "hub/ChangeLog.h"
+#include "hub/EmployeeRowRules.h"
 #include "hub/PersonRecordRestore.h"
 
 #include <QPushButton>
@@ -20,8 +20,8 @@
 namespace vv {
 namespace {
 
-using employee::EmployeeRowRules;
 using common::EmployeeRules;
+using employee::EmployeeRowRules;
 using hub::ChangeLog;
 using hub::TPersonRecordRestore;
 

@@ -1,9 +1,9 @@
 #include "TestDb.h"
 #include "db/Connection.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -26,10 +26,10 @@ TEST(Connection, OpenFailuresGiveOneClearLine) {
     junk.close();
 
     const QString cases[] = {
-        QStringLiteral("sqlite:") + junk.fileName(),                    // not a database
-        QStringLiteral("sqlite:") + dir.path(),                          // a folder
+        QStringLiteral("sqlite:") + junk.fileName(),  // not a database
+        QStringLiteral("sqlite:") + dir.path(),       // a folder
         QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("no/such/dir/x.db")),
-        QStringLiteral("postgresql://nobody@127.0.0.1:1/none"),          // nothing listens there
+        QStringLiteral("postgresql://nobody@127.0.0.1:1/none"),  // nothing listens there
         QStringLiteral("oracle://x"),
     };
     for (const QString& url : cases) {

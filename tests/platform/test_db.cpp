@@ -21,7 +21,8 @@ protected:
         conn().exec(QStringLiteral("create table T_DEMO (ID %1 primary key, NAME %2 not null, "
                                    "BORN %3, PAY %4)")
                         .arg(d.typeName(ColType::Integer, 0, 0), d.typeName(ColType::Text, 30, 0),
-                             d.typeName(ColType::DateTime, 0, 0), d.typeName(ColType::Numeric, 10, 2)));
+                             d.typeName(ColType::DateTime, 0, 0),
+                             d.typeName(ColType::Numeric, 10, 2)));
     }
     int count() { return conn().scalar(QStringLiteral("select count(*) from T_DEMO")).toInt(); }
 };
@@ -42,10 +43,11 @@ TEST_P(DbLayer, DateLiteralsMonthAndDayAgreeOnBothBackends) {
         conn().exec(QStringLiteral("insert into T_DEMO (ID, NAME, BORN) values (%1, 'x', %2)")
                         .arg(id)
                         .arg(d.dateLiteral(c.value)));
-        QSqlQuery q = conn().select(QStringLiteral("select BORN, %1, %2, %3 from T_DEMO where ID=?")
-                                        .arg(d.yearOf(QStringLiteral("BORN")), d.monthOf(QStringLiteral("BORN")),
-                                             d.dayOf(QStringLiteral("BORN"))),
-                                    {id});
+        QSqlQuery q = conn().select(
+            QStringLiteral("select BORN, %1, %2, %3 from T_DEMO where ID=?")
+                .arg(d.yearOf(QStringLiteral("BORN")), d.monthOf(QStringLiteral("BORN")),
+                     d.dayOf(QStringLiteral("BORN"))),
+            {id});
         ASSERT_TRUE(q.next());
         EXPECT_EQ(DateSerial::parseDbValue(q.value(0)), c.value);
         EXPECT_EQ(q.value(1).toInt(), c.year);
@@ -69,15 +71,17 @@ TEST_P(DbLayer, ServerClockConcatAndCasts) {
 
     const SqlDialect& d = conn().dialect();
     conn().exec(QStringLiteral("insert into T_DEMO (ID, NAME, PAY) values (7, '张三', 1234.5)"));
-    QSqlQuery q = conn().select(
-        QStringLiteral("select %1, %2, %3 from T_DEMO")
-            .arg(d.concat({QStringLiteral("NAME"), QStringLiteral("'-'"), d.castToText(QStringLiteral("ID"))}),
-                 d.castToInteger(QStringLiteral("'42'")), d.castToNumeric(QStringLiteral("PAY"), 10, 2)));
+    QSqlQuery q = conn().select(QStringLiteral("select %1, %2, %3 from T_DEMO")
+                                    .arg(d.concat({QStringLiteral("NAME"), QStringLiteral("'-'"),
+                                                   d.castToText(QStringLiteral("ID"))}),
+                                         d.castToInteger(QStringLiteral("'42'")),
+                                         d.castToNumeric(QStringLiteral("PAY"), 10, 2)));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("张三-7"));
     EXPECT_EQ(q.value(1).toInt(), 42);
     EXPECT_DOUBLE_EQ(q.value(2).toDouble(), 1234.5);
-    EXPECT_FALSE(conn().scalar(QStringLiteral("select ") + d.currentUserExpr()).toString().isEmpty());
+    EXPECT_FALSE(
+        conn().scalar(QStringLiteral("select ") + d.currentUserExpr()).toString().isEmpty());
 }
 
 TEST_P(DbLayer, CatalogueTableExistsAddAndDropColumn) {
@@ -86,7 +90,8 @@ TEST_P(DbLayer, CatalogueTableExistsAddAndDropColumn) {
     EXPECT_TRUE(d.tableExists(conn(), QStringLiteral("t_demo")));
     EXPECT_FALSE(d.tableExists(conn(), QStringLiteral("T_NOPE")));
 
-    d.addColumn(conn(), QStringLiteral("t_demo"), ColumnInfo{QStringLiteral("EXTRA"), ColType::Text, 20, 0});
+    d.addColumn(conn(), QStringLiteral("t_demo"),
+                ColumnInfo{QStringLiteral("EXTRA"), ColType::Text, 20, 0});
     conn().exec(QStringLiteral("insert into T_DEMO (ID, NAME, EXTRA) values (1, 'a', 'kept')"));
     QList<ColumnInfo> cols = d.columns(conn(), QStringLiteral("T_DEMO"));
     ASSERT_EQ(cols.size(), 5);
@@ -100,17 +105,22 @@ TEST_P(DbLayer, CatalogueTableExistsAddAndDropColumn) {
     EXPECT_EQ(d.columns(conn(), QStringLiteral("T_DEMO")).size(), 4);
     EXPECT_EQ(count(), 1);
 
-    conn().exec(d.createTableAs(QStringLiteral("T_COPY"), QStringLiteral("select * from T_DEMO where 1=2")));
+    conn().exec(d.createTableAs(QStringLiteral("T_COPY"),
+                                QStringLiteral("select * from T_DEMO where 1=2")));
     EXPECT_EQ(d.columns(conn(), QStringLiteral("T_COPY")).size(), 4);
 }
 
 TEST_P(DbLayer, OutsideNamesAreCheckedAgainstTheCatalogue) {
-    EXPECT_EQ(Identifiers::realTable(conn(), QStringLiteral("t_demo")).toUpper(), QStringLiteral("T_DEMO"));
-    EXPECT_EQ(Identifiers::realColumn(conn(), QStringLiteral("T_DEMO"), QStringLiteral("name")).toUpper(),
-              QStringLiteral("NAME"));
+    EXPECT_EQ(Identifiers::realTable(conn(), QStringLiteral("t_demo")).toUpper(),
+              QStringLiteral("T_DEMO"));
+    EXPECT_EQ(
+        Identifiers::realColumn(conn(), QStringLiteral("T_DEMO"), QStringLiteral("name")).toUpper(),
+        QStringLiteral("NAME"));
     for (const char* evil : {"T_DEMO; drop table T_DEMO", "T_DEMO\" --", "nope"})
         EXPECT_THROW(Identifiers::realTable(conn(), QString::fromUtf8(evil)), DbError) << evil;
-    EXPECT_THROW(Identifiers::realColumn(conn(), QStringLiteral("T_DEMO"), QStringLiteral("NAME,ID")), DbError);
+    EXPECT_THROW(
+        Identifiers::realColumn(conn(), QStringLiteral("T_DEMO"), QStringLiteral("NAME,ID")),
+        DbError);
     EXPECT_THROW(conn().dialect().addColumn(conn(), QStringLiteral("T_DEMO"),
                                             ColumnInfo{QStringLiteral("A B"), ColType::Text, 5, 0}),
                  DbError);
@@ -135,7 +145,8 @@ TEST_P(DbLayer, FailingStatementCarriesTheDatabaseMessageAndLeavesNothingHalfWri
         {
             Transaction tx(conn());
             conn().exec(QStringLiteral("insert into T_DEMO (ID, NAME) values (1, 'ok')"));
-            conn().exec(QStringLiteral("insert into T_DEMO (ID, NAME) values (2, ?)"), {QVariant()});
+            conn().exec(QStringLiteral("insert into T_DEMO (ID, NAME) values (2, ?)"),
+                        {QVariant()});
             tx.commit();
         },
         DbError);

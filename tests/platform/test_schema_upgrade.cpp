@@ -37,8 +37,9 @@ TEST_P(SchemaUpgrade, OlderDatabaseIsUpgradedWithoutLosingRows) {
     EXPECT_EQ(schema::storedVersion(conn()), schema::currentVersion());
     EXPECT_TRUE(hasColumn(QStringLiteral("JC_EMPLOYEE"), QStringLiteral("EMAIL")));
     EXPECT_TRUE(conn().dialect().tableExists(conn(), QStringLiteral("JC_EXPINFOR")));
-    EXPECT_EQ(conn().scalar(QStringLiteral("select NAME from jc_employee where EMPID=424242")).toString(),
-              QStringLiteral("张三"));
+    EXPECT_EQ(
+        conn().scalar(QStringLiteral("select NAME from jc_employee where EMPID=424242")).toString(),
+        QStringLiteral("张三"));
 
     // Running it again changes nothing.
     const int states = conn().scalar(QStringLiteral("select count(*) from JC_PERSONSTATE")).toInt();
