@@ -1,15 +1,15 @@
 #include "ReminderCommand.h"
 
+#include "app/HeadlessOperator.h"
 #include "app/NoDialogs.h"
 
 #include "db/Connection.h"
 #include "host/Common.h"
 #include "host/Dialogs.h"
-#include "host/Popedom.h"
 #include "host/UnitInstitution.h"
-#include "hostapp/Operators.h"
 #include "hub/Persondatamodule.h"
 #include "reminders/ReminderQueries.h"
+#include "reminders/ReminderRules.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -20,24 +20,6 @@ namespace {
 
 // The furthest the start-up lists look ahead of their day.
 constexpr int kLookAheadDays = 7;
-
-bool knownOperator(Connection& conn, int id) {
-    if (id == hostapp::Operators::kAdministratorId)
-        return true;
-    const QList<hostapp::OperatorRecord> all = hostapp::Operators::list(conn);
-    return std::any_of(all.cbegin(), all.cend(),
-                       [id](const hostapp::OperatorRecord& r) { return r.id == id; });
-}
-
-// Whether the operator may run a reminder's command, as the start-up checks see it: the
-// window runs a reminder only when its command is enabled. The administrator holds every
-// command of the module (the application defines the command rights before it asks).
-bool mayRunCommand(Connection& conn, int operatorId, const QString& commandName) {
-    if (operatorId == hostapp::Operators::kAdministratorId)
-        return true;
-    return host::PopedomClass(conn, operatorId)
-        ->FuncHaveRight(reminders::functionCode(commandName), QString());
-}
 
 }  // namespace
 
@@ -54,7 +36,7 @@ int runReminders(Connection& conn, const QStringList& args, QTextStream& out, QT
             if (!iso.match(text).hasMatch() || !date.isValid()) {
                 err << QStringLiteral("vavavarori: 无效的日期：%1（应为 YYYY-MM-DD）").arg(text)
                     << Qt::endl;
-                return 2;
+                return kExitUsage;
             }
             // The lists look a week ahead; every day they touch is a date the databases hold.
             if (date.addDays(kLookAheadDays).year() > 9999) {
@@ -63,24 +45,24 @@ int runReminders(Connection& conn, const QStringList& args, QTextStream& out, QT
                                           .addDays(-kLookAheadDays)
                                           .toString(QStringLiteral("yyyy-MM-dd")))
                     << Qt::endl;
-                return 2;
+                return kExitUsage;
             }
         } else if (a == QLatin1String("--operator") && hasValue) {
-            const QString text = args.at(++i);
-            static const QRegularExpression digits(QStringLiteral("^\\d{1,9}$"));
-            if (!digits.match(text).hasMatch()) {
-                err << QStringLiteral("vavavarori: 无效的操作员编号：%1").arg(text) << Qt::endl;
-                return 2;
+            QString error;
+            const std::optional<int> id = parseOperatorId(args.at(++i), error);
+            if (!id) {
+                err << QStringLiteral("vavavarori: ") << error << Qt::endl;
+                return kExitUsage;
             }
-            operatorId = text.toInt();
+            operatorId = *id;
         } else {
             err << QStringLiteral("vavavarori: reminders 命令的参数无效：%1").arg(a) << Qt::endl;
-            return 2;
+            return kExitUsage;
         }
     }
-    if (!knownOperator(conn, operatorId)) {
-        err << QStringLiteral("vavavarori: 没有编号为 %1 的操作员").arg(operatorId) << Qt::endl;
-        return 2;
+    if (const QString unknown = unknownOperatorError(conn, operatorId); !unknown.isEmpty()) {
+        err << QStringLiteral("vavavarori: ") << unknown << Qt::endl;
+        return kExitFailure;
     }
     if (!date.isValid())
         date = host::GetSysDatetime(conn).date();
@@ -101,7 +83,8 @@ int runReminders(Connection& conn, const QStringList& args, QTextStream& out, QT
     QTextStream text(&result);
     for (const reminders::ReminderInfo& info : reminders::reminderInfos()) {
         // A list the operator may not open is not his to see.
-        if (!mayRunCommand(conn, operatorId, QString::fromLatin1(info.command)))
+        if (!operatorMayRun(conn, operatorId,
+                            reminders::functionCode(QString::fromLatin1(info.command))))
             continue;
         queries.runStartupCheck(info.kind, date);
         QList<QStringList> rows = queries.rowTexts(info.kind);

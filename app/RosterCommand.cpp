@@ -1,5 +1,6 @@
 #include "RosterCommand.h"
 
+#include "app/HeadlessOperator.h"
 #include "app/NoDialogs.h"
 
 #include "dataset/Dataset.h"
@@ -14,7 +15,6 @@
 #include "host/UnitInstitution.h"
 #include "hostapp/CodedValues.h"
 #include "hostapp/FormatGridEditModels.h"
-#include "hostapp/Operators.h"
 #include "reports/roster/RosterCondition.h"
 #include "reports/roster/RosterFile.h"
 #include "reports/roster/RosterQuery.h"
@@ -75,11 +75,8 @@ std::optional<Args> parse(const QStringList& args, QString& error) {
                 .arg(QFileInfo(a.out).fileName());
         return std::nullopt;
     }
-    static const QRegularExpression digits(QStringLiteral("^\\d{1,9}$"));
-    if (!a.operatorText.isEmpty() && !digits.match(a.operatorText).hasMatch()) {
-        error = QStringLiteral("无效的操作员编号：%1").arg(a.operatorText);
+    if (!a.operatorText.isEmpty() && !parseOperatorId(a.operatorText, error))
         return std::nullopt;
-    }
     static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
     if (!a.dateText.isEmpty() &&
         (!iso.match(a.dateText).hasMatch() ||
@@ -88,14 +85,6 @@ std::optional<Args> parse(const QStringList& args, QString& error) {
         return std::nullopt;
     }
     return a;
-}
-
-bool knownOperator(Connection& conn, int id) {
-    if (id == hostapp::Operators::kAdministratorId)
-        return true;
-    const QList<hostapp::OperatorRecord> all = hostapp::Operators::list(conn);
-    return std::any_of(all.cbegin(), all.cend(),
-                       [id](const hostapp::OperatorRecord& r) { return r.id == id; });
 }
 
 // What the preview grid shows of the dataset: captions from the catalogue, coded columns by
@@ -144,25 +133,23 @@ int runRoster(Connection& conn, const QStringList& args, QTextStream& out, QText
     const std::optional<Args> a = parse(args, error);
     if (!a) {
         err << QStringLiteral("vavavarori: ") << error << Qt::endl;
-        return 2;
+        return kExitUsage;
     }
     const int operatorId = a->operatorText.isEmpty() ? 0 : a->operatorText.toInt();
-    if (!knownOperator(conn, operatorId)) {
-        err << QStringLiteral("vavavarori: 没有编号为 %1 的操作员").arg(operatorId) << Qt::endl;
-        return 2;
+    if (const QString unknown = unknownOperatorError(conn, operatorId); !unknown.isEmpty()) {
+        err << QStringLiteral("vavavarori: ") << unknown << Qt::endl;
+        return kExitFailure;
     }
     // The window's command and its unit rights; the administrator holds every command.
     const QString key = host::TActionList::rightsKey(QStringLiteral("mmVavavaRorir"),
                                                      QStringLiteral("actPrintRoat"));
-    const std::unique_ptr<host::TPopedom> rights = host::PopedomClass(conn, operatorId);
-    if (operatorId != hostapp::Operators::kAdministratorId &&
-        !rights->FuncHaveRight(key, QString())) {
+    if (!operatorMayRun(conn, operatorId, key)) {
         err << QStringLiteral("vavavarori: 操作员 %1 没有打印花名册的权限").arg(operatorId)
             << Qt::endl;
-        return 1;
+        return kExitFailure;
     }
     QStringList units;
-    rights->GetOperatUnitList(operatorId, key, units);
+    host::PopedomClass(conn, operatorId)->GetOperatUnitList(operatorId, key, units);
     if (units.isEmpty())
         units << QStringLiteral("0");
 
@@ -171,12 +158,12 @@ int runRoster(Connection& conn, const QStringList& args, QTextStream& out, QText
         if (!design) {
             err << QStringLiteral("vavavarori: 花名册文件不存在或是空的：%1").arg(a->roster)
                 << Qt::endl;
-            return 1;
+            return kExitFailure;
         }
         if (design->selected.isEmpty()) {
             err << QStringLiteral("vavavarori: 花名册文件中没有选择数据项目：%1").arg(a->roster)
                 << Qt::endl;
-            return 1;
+            return kExitFailure;
         }
         NoDialogs dialogs;
         auto org = host::UnitInstitution(conn, dialogs);
@@ -224,10 +211,10 @@ int runRoster(Connection& conn, const QStringList& args, QTextStream& out, QText
         return 0;
     } catch (const reports::RosterError& e) {
         err << QStringLiteral("vavavarori: ") << e.message().simplified() << Qt::endl;
-        return 1;
+        return kExitFailure;
     } catch (const host::GridExportError& e) {
         err << QStringLiteral("vavavarori: ") << e.message().simplified() << Qt::endl;
-        return 1;
+        return kExitFailure;
     }
 }
 

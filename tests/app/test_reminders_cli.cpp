@@ -162,26 +162,37 @@ TEST_P(RemindersCli, PrintsTheThreeListsForADateAndAnOperator) {
         << r.out.toStdString();
 }
 
-TEST_P(RemindersCli, BadDatesAndOperatorsAreOneLineWithCodeTwo) {
-    const QStringList cases[] = {
-        {QStringLiteral("--date"), QStringLiteral("2024-02-30")},
-        {QStringLiteral("--date"), QStringLiteral("2024-2-3")},
-        {QStringLiteral("--date"), QStringLiteral("tomorrow")},
-        {QStringLiteral("--date"), QStringLiteral("0000-12-31")},
-        {QStringLiteral("--date"), QStringLiteral("9999-12-31")},  // a week on is year 10000
-        {QStringLiteral("--date")},
-        {QStringLiteral("--operator"), QStringLiteral("x")},
-        {QStringLiteral("--operator"), QStringLiteral("-1")},
-        {QStringLiteral("--operator"), QStringLiteral("4711")},
-        {QStringLiteral("--frobnicate")},
+// A command line of the wrong form is a usage error (2); an operator the database does not
+// hold is found out while running (1). Either way one line and no report.
+TEST_P(RemindersCli, BadArgumentsAndUnknownOperatorsAreOneLine) {
+    const int other = hostapp::Operators::create(db(), QStringLiteral("zhou"), QStringLiteral("周"),
+                                                 QStringLiteral("secret-1"));
+    const struct {
+        QStringList args;
+        int code;
+    } cases[] = {
+        {{QStringLiteral("--date"), QStringLiteral("2024-02-30")}, 2},
+        {{QStringLiteral("--date"), QStringLiteral("2024-2-3")}, 2},
+        {{QStringLiteral("--date"), QStringLiteral("tomorrow")}, 2},
+        {{QStringLiteral("--date"), QStringLiteral("0000-12-31")}, 2},
+        {{QStringLiteral("--date"), QStringLiteral("9999-12-31")}, 2},  // a week on is year 10000
+        {{QStringLiteral("--date")}, 2},
+        {{QStringLiteral("--operator"), QStringLiteral("x")}, 2},
+        {{QStringLiteral("--operator"), QStringLiteral("-1")}, 2},
+        {{QStringLiteral("--frobnicate")}, 2},
+        {{QStringLiteral("--operator"), QString::number(other + 1)}, 1},
     };
-    for (const QStringList& args : cases) {
-        const CliRun r = run(url_, args);
-        EXPECT_EQ(r.code, 2) << args.join(' ').toStdString();
+    for (const auto& c : cases) {
+        const CliRun r = run(url_, c.args);
+        EXPECT_EQ(r.code, c.code) << c.args.join(' ').toStdString();
         EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
-        EXPECT_FALSE(r.err.trimmed().isEmpty()) << args.join(' ').toStdString();
+        EXPECT_FALSE(r.err.trimmed().isEmpty()) << c.args.join(' ').toStdString();
         EXPECT_EQ(r.err.trimmed().count(QLatin1Char('\n')), 0) << r.err.toStdString();
     }
+    // The operator the database holds is accepted.
+    const CliRun known = run(url_, {QStringLiteral("--operator"), QString::number(other),
+                                    QStringLiteral("--date"), QStringLiteral("2024-12-26")});
+    EXPECT_EQ(known.code, 0) << known.err.toStdString();
 }
 
 TEST_P(RemindersCli, NoNotifyFilesDoNotApplyAndTodayIsTheDefault) {

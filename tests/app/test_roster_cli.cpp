@@ -232,7 +232,8 @@ TEST_P(RosterCli, RefusalsAreOneLineAndWriteNothing) {
         {"no output", url_, {hostile}, 2},
         {"unknown output kind", url_, {hostile, "--out", path("x.pdf")}, 2},
         {"bad date", url_, {hostile, "--out", out, "--date", "2027-02-30"}, 2},
-        {"unknown operator", url_, {hostile, "--out", out, "--operator", "4711"}, 2},
+        {"unknown operator", url_, {hostile, "--out", out, "--operator", "4711"}, 1},
+        {"operator of the wrong form", url_, {hostile, "--out", out, "--operator", "x"}, 2},
         {"missing database", QStringLiteral("sqlite:") + missingDb, {hostile, "--out", out}, 1},
     };
     for (const Case& c : cases) {
