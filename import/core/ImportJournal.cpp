@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "host/Common.h"
+#include "import/core/ImportTypes.h"
 #include "import/core/TargetRow.h"
 #include "schema/Schema.h"
 #include "schema/TableDef.h"
@@ -121,6 +122,54 @@ QString keyColumnOf(const QString& table) {
     return QStringLiteral("ID");
 }
 
+// A row as the operator knows it: the table's caption and whose row it is (the person's name
+// and code, the unit's name), never the table's own name; the number only when nothing else
+// names the row. `row` is the row as it is now, or null when it was deleted since; `now` holds
+// the values the import wrote.
+QString entryLabel(Connection& conn, const QString& table, const QString& key, const TargetRow* row,
+                   const QJsonObject& now) {
+    const auto text = [&](const QString& column) {
+        if (row)
+            return row->value(column).toString().trimmed();
+        return now.value(column).toString().trimmed();
+    };
+    QString caption, who;
+    if (table.compare(QLatin1String("JC_UNIT"), Qt::CaseInsensitive) == 0) {
+        caption = QStringLiteral("机构");
+        QSqlQuery q = conn.select(
+            QStringLiteral("select UNITNAME, INSTLEVEL from jc_unit where UNITCODE = ?"), {key});
+        if (q.next()) {
+            who = q.value(0).toString().trimmed();
+            if (q.value(1).toInt() == 9)
+                caption = QStringLiteral("岗位");
+        }
+    } else {
+        caption = targetCaption(table);
+        if (caption.isEmpty())
+            caption = schema::tableCaption(table);
+        if (caption.isEmpty())
+            caption = QStringLiteral("导入的数据");
+        QString name = text(QStringLiteral("NAME")), code = text(QStringLiteral("EMPLOYEECARD"));
+        const QString empId = text(QStringLiteral("EMPID"));
+        if (table.compare(QLatin1String("JC_EMPLOYEE"), Qt::CaseInsensitive) != 0 &&
+            !empId.isEmpty()) {
+            QSqlQuery q = conn.select(
+                QStringLiteral("select NAME, EMPLOYEECARD from JC_EMPLOYEE where EMPID = ?"),
+                {empId});
+            if (q.next()) {
+                name = q.value(0).toString().trimmed();
+                code = q.value(1).toString().trimmed();
+            }
+        }
+        who = name;
+        if (!code.isEmpty())
+            who += QStringLiteral("（%1）").arg(code);
+    }
+    if (who.isEmpty())
+        who = QStringLiteral("编号 %1").arg(key);
+    return caption + QLatin1Char(' ') + who;
+}
+
 }  // namespace
 
 int writeImportJournal(Connection& conn, int operatorId, const ZdiConfig& config,
@@ -213,7 +262,6 @@ UndoResult undoImport(Connection& conn, int batch, bool force) {
         const QString keyColumn = keyColumnOf(e.table);
         const FieldClass keyClass = table.classOf(keyColumn);
         const QVariant key = fromJournal(e.key, keyClass);
-        const QString label = e.table + QLatin1Char(' ') + e.key;
         if (e.kind == QLatin1String("unit")) {
             // A unit someone has put people or units under since stays.
             int uses =
@@ -227,7 +275,7 @@ UndoResult undoImport(Connection& conn, int batch, bool force) {
                                     {e.key})
                             .toInt();
             if (uses > 0) {
-                result.changed << label;
+                result.changed << entryLabel(conn, e.table, e.key, nullptr, e.now);
                 continue;
             }
             conn.exec(QStringLiteral("delete from jc_unit where UNITCODE = ?"), {e.key});
@@ -239,7 +287,7 @@ UndoResult undoImport(Connection& conn, int batch, bool force) {
             TargetRow::select(conn, table, keyColumn, {keyColumn}, {key}, 1);
         if (found.empty()) {
             // Deleted since: nothing left to take back.
-            result.changed << label;
+            result.changed << entryLabel(conn, e.table, e.key, nullptr, e.now);
             done(e);
             continue;
         }
@@ -248,7 +296,7 @@ UndoResult undoImport(Connection& conn, int batch, bool force) {
         for (auto it = e.now.constBegin(); it != e.now.constEnd(); ++it)
             same = same && journalValue(row.value(it.key()), table.classOf(it.key())) == it.value();
         if (!same && !force) {
-            result.changed << label;
+            result.changed << entryLabel(conn, e.table, e.key, &row, e.now);
             continue;
         }
         if (e.kind == QLatin1String("insert")) {

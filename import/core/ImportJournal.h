@@ -20,7 +20,8 @@ int writeImportJournal(Connection& conn, int operatorId, const ZdiConfig& config
 
 struct UndoResult {
     int undone = 0;
-    // Rows changed after the import (and units in use), left as they are: "table key".
+    // Rows changed after the import (and units in use), left as they are: the table's caption
+    // and whose row it is ("基本信息表 张三（A1）").
     QStringList changed;
 };
 

@@ -348,7 +348,9 @@ TEST_P(ImportCli, UndoRestoresTheDatabaseAndLeavesLaterEditsUnlessForced) {
     r = undoRun({second});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.endsWith(QStringLiteral("undone=2 changed=1\n"))) << r.out.toStdString();
-    EXPECT_TRUE(r.out.startsWith(QStringLiteral("导入后已修改，未撤销：JC_EMPLOYEE ")));
+    // The row named as the operator knows it: the table's caption and the person.
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("导入后已修改，未撤销：基本信息表 改过（B2）\n")))
+        << r.out.toStdString();
     EXPECT_EQ(
         db().scalar(QStringLiteral("select NAME from JC_EMPLOYEE where EMPID = 1")).toString(),
         QStringLiteral("旧名"));
