@@ -1,4 +1,5 @@
 #include "Cli.h"
+#include "CliTest.h"
 #include "GuiMain.h"
 #include "db/Connection.h"
 #include "hostapp/Login.h"
@@ -12,29 +13,11 @@
 #include <QTemporaryDir>
 
 using namespace vv::app;
+using vv::test::CliRun;
+using vv::test::isOneLine;
+using vv::test::runCli;
 
 namespace {
-
-struct CliRun {
-    int code = -1;
-    QString out, err;
-};
-
-CliRun run(const QStringList& args) {
-    CliRun r;
-    CliOptions options;
-    QString error;
-    QStringList argv{QStringLiteral("vavavarori")};
-    argv << args;
-    if (!parseCommandLine(argv, options, error)) {
-        r.code = 2;
-        r.err = error;
-        return r;
-    }
-    QTextStream out(&r.out), err(&r.err);
-    r.code = runCommand(options, out, err);
-    return r;
-}
 
 TEST(Cli, BadInputIsOneLineAndNonZero) {
     QTemporaryDir dir;
@@ -57,25 +40,23 @@ TEST(Cli, BadInputIsOneLineAndNonZero) {
         {QStringLiteral("--nope")},
     };
     for (const QStringList& args : cases) {
-        const CliRun r = run(args);
+        const CliRun r = runCli(args);
         EXPECT_NE(r.code, 0) << args.join(' ').toStdString();
-        EXPECT_EQ(r.err.trimmed().count(QLatin1Char('\n')), 0) << r.err.toStdString();
-        EXPECT_FALSE(r.err.trimmed().isEmpty()) << args.join(' ').toStdString();
+        EXPECT_TRUE(isOneLine(r.err)) << args.join(' ').toStdString();
     }
 }
 
 TEST(Cli, InitCreatesThenReportsCurrentAndDemoAddsPersons) {
     QTemporaryDir dir;
     const QString url = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("hr.db"));
-    CliRun r = run({QStringLiteral("--database"), url, QStringLiteral("init")});
+    CliRun r = runCli(url, QStringLiteral("init"));
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("已创建"))) << r.out.toStdString();
-    r = run({QStringLiteral("--database"), url, QStringLiteral("init")});
+    r = runCli(url, QStringLiteral("init"));
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("已是当前"))) << r.out.toStdString();
 
-    r = run({QStringLiteral("--database"), url, QStringLiteral("demo"), QStringLiteral("--persons"),
-             QStringLiteral("25")});
+    r = runCli(url, QStringLiteral("demo"), {QStringLiteral("--persons"), QStringLiteral("25")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     auto conn = vv::Connection::open(url);
     EXPECT_EQ(conn->scalar(QStringLiteral("select count(*) from jc_employee")).toInt(), 25);
@@ -96,13 +77,13 @@ TEST(Cli, InitSetsTheAdministratorPasswordHeadless) {
     qunsetenv("VAVAVARORI_ADMIN_PASSWORD");
 
     const QString none = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("a.db"));
-    CliRun r = run({QStringLiteral("--database"), none, QStringLiteral("init")});
+    CliRun r = runCli(none, QStringLiteral("init"));
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("尚未设置"))) << r.out.toStdString();
 
     const QString fromFile = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("b.db"));
-    r = run({QStringLiteral("--database"), fromFile, QStringLiteral("--admin-password-file"), good,
-             QStringLiteral("init")});
+    r = runCli({QStringLiteral("--database"), fromFile, QStringLiteral("--admin-password-file"),
+                good, QStringLiteral("init")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     {
         auto conn = vv::Connection::open(fromFile);
@@ -114,14 +95,14 @@ TEST(Cli, InitSetsTheAdministratorPasswordHeadless) {
     EXPECT_FALSE(r.out.contains(QStringLiteral("S3cret")));
 
     const QString refused = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("c.db"));
-    r = run({QStringLiteral("--database"), refused, QStringLiteral("--admin-password-file"), empty,
-             QStringLiteral("init")});
+    r = runCli({QStringLiteral("--database"), refused, QStringLiteral("--admin-password-file"),
+                empty, QStringLiteral("init")});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err.trimmed().count(QLatin1Char('\n')), 0) << r.err.toStdString();
+    EXPECT_TRUE(isOneLine(r.err));
 
     qputenv("VAVAVARORI_ADMIN_PASSWORD", "Env-pass-1");
     const QString fromEnv = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("d.db"));
-    r = run({QStringLiteral("--database"), fromEnv, QStringLiteral("init")});
+    r = runCli(fromEnv, QStringLiteral("init"));
     qunsetenv("VAVAVARORI_ADMIN_PASSWORD");
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     auto conn = vv::Connection::open(fromEnv);
@@ -146,9 +127,9 @@ TEST(Cli, NewDatabasesAreTheOwnersAndGetTheAdministrator) {
                              QStringLiteral("--admin-password-file"), file, command};
             if (command == QLatin1String("demo"))
                 args << QStringLiteral("--persons") << QStringLiteral("1");
-            const CliRun r = run(args);
+            const CliRun r = runCli(args);
             EXPECT_EQ(r.code, 1) << command.toStdString() << " " << file.toStdString();
-            EXPECT_EQ(r.err.trimmed().count(QLatin1Char('\n')), 0) << r.err.toStdString();
+            EXPECT_TRUE(isOneLine(r.err));
             EXPECT_FALSE(QFileInfo::exists(db))
                 << command.toStdString() << " " << file.toStdString();
         }
@@ -159,9 +140,9 @@ TEST(Cli, NewDatabasesAreTheOwnersAndGetTheAdministrator) {
     password.write("Demo-pass-1\n");
     password.close();
     const CliRun r =
-        run({QStringLiteral("--database"), url, QStringLiteral("--admin-password-file"),
-             password.fileName(), QStringLiteral("demo"), QStringLiteral("--persons"),
-             QStringLiteral("2")});
+        runCli({QStringLiteral("--database"), url, QStringLiteral("--admin-password-file"),
+                password.fileName(), QStringLiteral("demo"), QStringLiteral("--persons"),
+                QStringLiteral("2")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     {
         auto conn = vv::Connection::open(url);
@@ -177,7 +158,7 @@ TEST(Cli, NewDatabasesAreTheOwnersAndGetTheAdministrator) {
     // The default database in a data folder that does not exist yet.
     const QString data = dir.filePath(QStringLiteral("new/data"));
     qputenv("VAVAVARORI_DATA_DIR", data.toLocal8Bit());
-    const CliRun init = run({QStringLiteral("init")});
+    const CliRun init = runCli({QStringLiteral("init")});
     qunsetenv("VAVAVARORI_DATA_DIR");
     ASSERT_EQ(init.code, 0) << init.err.toStdString();
     EXPECT_EQ(
@@ -197,7 +178,7 @@ TEST(Cli, InitSaysWhenTheDatabaseIsDamaged) {
         const QString db =
             dir.filePath(tableTree ? QStringLiteral("a.db") : QStringLiteral("b.db"));
         const QString url = QStringLiteral("sqlite:") + db;
-        ASSERT_EQ(run({QStringLiteral("--database"), url, QStringLiteral("init")}).code, 0);
+        ASSERT_EQ(runCli(url, QStringLiteral("init")).code, 0);
         qint64 offset = 0;
         {
             auto conn = vv::Connection::open(url);
@@ -216,10 +197,10 @@ TEST(Cli, InitSaysWhenTheDatabaseIsDamaged) {
             f.seek(offset);
             f.write(QByteArray(tableTree ? 2048 : 16 * 1024, '\x5a'));
         }
-        const CliRun r = run({QStringLiteral("--database"), url, QStringLiteral("init")});
+        const CliRun r = runCli(url, QStringLiteral("init"));
         EXPECT_EQ(r.code, 1);
         EXPECT_TRUE(r.err.contains(QStringLiteral("已损坏"))) << r.err.toStdString();
-        EXPECT_EQ(r.err.trimmed().count(QLatin1Char('\n')), 0) << r.err.toStdString();
+        EXPECT_TRUE(isOneLine(r.err));
         EXPECT_FALSE(r.out.contains(QStringLiteral("当前结构版本"))) << r.out.toStdString();
     }
 }
@@ -235,7 +216,7 @@ TEST(Cli, MalformedAddressesAreNotEchoedWithTheirPassword) {
         QStringLiteral("postgresql://hr:Pa55@word@dbhost/personnel"),
     };
     for (const QString& url : urls) {
-        const CliRun r = run({QStringLiteral("--database"), url, QStringLiteral("init")});
+        const CliRun r = runCli(url, QStringLiteral("init"));
         EXPECT_NE(r.code, 0) << url.toStdString();
         EXPECT_FALSE(r.err.contains(QStringLiteral("Pa55"))) << r.err.toStdString();
     }
@@ -246,10 +227,8 @@ TEST(Cli, MalformedAddressesAreNotEchoedWithTheirPassword) {
 // status carries the command's code, plus 16 when the error was not exactly one line.
 int runUnprivileged(const QStringList& args) {
     const auto attempt = [&] {
-        const CliRun r = run(args);
-        const QString text = r.err.trimmed();
-        const bool oneLine = !text.isEmpty() && !text.contains(QLatin1Char('\n'));
-        return r.code + (oneLine ? 0 : 16);
+        const CliRun r = runCli(args);
+        return r.code + (isOneLine(r.err) ? 0 : 16);
     };
     if (geteuid() != 0)
         return attempt();
@@ -272,7 +251,7 @@ TEST(Cli, ReadOnlyDatabaseIsRefusedWithoutLeavingFiles) {
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString db = folder + QStringLiteral("/hr.db");
     const QString url = QStringLiteral("sqlite:") + db;
-    ASSERT_EQ(run({QStringLiteral("--database"), url, QStringLiteral("init")}).code, 0);
+    ASSERT_EQ(runCli(url, QStringLiteral("init")).code, 0);
     ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::Permissions(0x7555)));
     QFile dbFile(db);
     ASSERT_TRUE(dbFile.open(QIODevice::ReadOnly));

@@ -1,8 +1,7 @@
 // The headless import: a stored configuration run as one transaction, its one-line result and
 // exit codes, a dry run that leaves the database as it was, and failures that keep nothing.
 
-#include "Cli.h"
-#include "TestDb.h"
+#include "CliTest.h"
 
 #include "db/Connection.h"
 #include "import/core/ZdiFile.h"
@@ -20,57 +19,24 @@
 namespace vv::test {
 namespace {
 
-struct CliRun {
-    int code = -1;
-    QString out, err;
-};
-
-CliRun run(const QString& url, const QStringList& args) {
-    CliRun r;
-    app::CliOptions options;
-    QString error;
-    QStringList argv{QStringLiteral("vavavarori"), QStringLiteral("--database"), url,
-                     QStringLiteral("import")};
-    argv << args;
-    if (!app::parseCommandLine(argv, options, error)) {
-        r.code = 2;
-        r.err = error;
-        return r;
-    }
-    QTextStream out(&r.out), err(&r.err);
-    r.code = app::runCommand(options, out, err);
-    return r;
-}
-
 import::ZdiFieldPair pair(const char* source, const char* dest){
     return {QLatin1String(source), QLatin1String(source), QLatin1String(dest), QLatin1String(dest),
             import::zmDirect};
-}  // namespace
+}
 
-class ImportCli : public BackendTest {
+class ImportCli : public CliTest {
 protected:
     void SetUp() override {
-        BackendTest::SetUp();
-        if (GetParam() == Backend::Sqlite) {
-            url_ = QStringLiteral("sqlite:") + dir_.filePath(QStringLiteral("hr.db"));
-            file_ = Connection::open(url_);
-            initializeDatabase(*file_);
-        } else {
-            url_ = conn().url().toString();
-        }
+        CliTest::SetUp();
         db().exec(QStringLiteral("insert into JC_EMPLOYEE (EMPID, NAME, EMPLOYEECARD, TRYDAYS, "
                                  "STATE) values (1, ?, 'A1', 90, 1)"),
                   {QStringLiteral("旧名")});
     }
-    void TearDown() override {
-        file_.reset();
-        BackendTest::TearDown();
-    }
-    Connection& db() { return file_ ? *file_ : conn(); }
+    CliRun import(const QStringList& args) { return run(QStringLiteral("import"), args); }
 
     // A source file and a configuration that imports it into the person table.
     QString configure(const QByteArray& csv, const QList<import::ZdiFieldPair>& reflect) {
-        const QString source = dir_.filePath(QStringLiteral("ry.csv"));
+        const QString source = path(QStringLiteral("ry.csv"));
         QFile f(source);
         f.open(QIODevice::WriteOnly);
         f.write(csv);
@@ -85,11 +51,11 @@ protected:
         c.stateName = QStringLiteral("在职");
         c.DateFormat = QStringLiteral("YYYY-MM-DD");
         c.tableReflect = reflect;
-        const QString path = dir_.filePath(QStringLiteral("ry.zdi"));
-        QFile z(path);
+        const QString file = path(QStringLiteral("ry.zdi"));
+        QFile z(file);
         z.open(QIODevice::WriteOnly);
         z.write(import::zdiBytes(c));
-        return path;
+        return file;
     }
 
     // Every row of every table, in a fixed order.
@@ -113,10 +79,6 @@ protected:
         }
         return out;
     }
-
-    QTemporaryDir dir_;
-    QString url_;
-    std::unique_ptr<Connection> file_;
 };
 
 const QList<import::ZdiFieldPair> kReflect = {pair("gh", "EMPLOYEECARD"), pair("xm", "NAME"),
@@ -124,7 +86,7 @@ const QList<import::ZdiFieldPair> kReflect = {pair("gh", "EMPLOYEECARD"), pair("
 
 TEST_P(ImportCli, CommitsAndPrintsOneLine) {
     const QString config = configure("gh,xm,syq\nA1,新名,30\nB2,另一人,\n", kReflect);
-    const CliRun r = run(url_, {QStringLiteral("--config"), config});
+    const CliRun r = import({QStringLiteral("--config"), config});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith(QStringLiteral("read=2 inserted=1 updated=1 skipped=0 batch=")))
         << r.out.toStdString();
@@ -143,7 +105,7 @@ TEST_P(ImportCli, CommitsAndPrintsOneLine) {
 // "GB2312" as Windows means it (code page 936: "喆" is not in GB2312), its own author, every
 // section present, a value-mapping panel that names the table the values come from.
 TEST_P(ImportCli, RunsAConfigurationWrittenByAnotherProgram) {
-    const QString source = dir_.filePath(QStringLiteral("ry.csv"));
+    const QString source = path(QStringLiteral("ry.csv"));
     QFile csv(source);
     ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
     csv.write("gh,xm,xb,csrq\nA1,新名,M,1980-05-06\nB2,另一人,F,\n");
@@ -196,13 +158,13 @@ TEST_P(ImportCli, RunsAConfigurationWrittenByAnotherProgram) {
 </ZomarDataImport>
 )")
                              .arg(source);
-    const QString config = dir_.filePath(QStringLiteral("人员.zdi"));
+    const QString config = path(QStringLiteral("人员.zdi"));
     QFile z(config);
     ASSERT_TRUE(z.open(QIODevice::WriteOnly));
     z.write(toGbk(text));
     z.close();
 
-    const CliRun r = run(url_, {QStringLiteral("--config"), config});
+    const CliRun r = import({QStringLiteral("--config"), config});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith(QStringLiteral("read=2 inserted=1 updated=1 skipped=0 batch=")))
         << r.out.toStdString();
@@ -223,9 +185,9 @@ TEST_P(ImportCli, RunsAConfigurationWrittenByAnotherProgram) {
 TEST_P(ImportCli, DryRunReportsEachRowAndLeavesTheDatabaseAsItWas) {
     const QString config = configure("gh,xm,syq\nA1,新名,30\nB2,另一人,45\n", kReflect);
     const QStringList before = dump();
-    const QString report = dir_.filePath(QStringLiteral("report.csv"));
-    const CliRun r = run(url_, {QStringLiteral("--config"), config, QStringLiteral("--dry-run"),
-                                QStringLiteral("--report"), report});
+    const QString report = path(QStringLiteral("report.csv"));
+    const CliRun r = import({QStringLiteral("--config"), config, QStringLiteral("--dry-run"),
+                             QStringLiteral("--report"), report});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringLiteral("read=2 inserted=1 updated=1 skipped=0\n"));
     EXPECT_EQ(dump(), before);
@@ -247,10 +209,10 @@ TEST_P(ImportCli, FailuresAreOneLineNonZeroAndKeepNothing) {
         configure("gh,xm,id\nC3,新人,\nD4,重号,1\n",
                   {pair("gh", "EMPLOYEECARD"), pair("xm", "NAME"), pair("id", "EMPID")});
     const QStringList before = dump();
-    CliRun r = run(url_, {QStringLiteral("--config"), config});
+    CliRun r = import({QStringLiteral("--config"), config});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.out.isEmpty());
-    EXPECT_EQ(r.err.count(QLatin1Char('\n')), 1) << r.err.toStdString();
+    EXPECT_TRUE(isOneLine(r.err));
     EXPECT_TRUE(r.err.contains(QStringLiteral("已全部撤销"))) << r.err.toStdString();
     EXPECT_EQ(dump(), before);
 
@@ -262,20 +224,20 @@ TEST_P(ImportCli, FailuresAreOneLineNonZeroAndKeepNothing) {
         {{}, 2},
         {{QStringLiteral("--config")}, 2},
         {{QStringLiteral("--config"), config, QStringLiteral("--fast")}, 2},
-        {{QStringLiteral("--config"), dir_.filePath(QStringLiteral("none.zdi"))}, 1},
+        {{QStringLiteral("--config"), path(QStringLiteral("none.zdi"))}, 1},
         {{QStringLiteral("--config"), config, QStringLiteral("--report"),
-          dir_.filePath(QStringLiteral("no/such/dir/r.csv"))},
+          path(QStringLiteral("no/such/dir/r.csv"))},
          1},
     };
     for (const Case& c : cases) {
-        r = run(url_, c.args);
+        r = import(c.args);
         EXPECT_EQ(r.code, c.code) << c.args.join(' ').toStdString();
         EXPECT_TRUE(r.out.isEmpty());
-        EXPECT_EQ(r.err.count(QLatin1Char('\n')), 1) << r.err.toStdString();
+        EXPECT_TRUE(isOneLine(r.err));
     }
     // A source table that has gone stops the load.
-    QFile::remove(dir_.filePath(QStringLiteral("ry.csv")));
-    r = run(url_, {QStringLiteral("--config"), config});
+    QFile::remove(path(QStringLiteral("ry.csv")));
+    r = import({QStringLiteral("--config"), config});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("10004"))) << r.err.toStdString();
     EXPECT_EQ(dump(), before);
@@ -283,15 +245,7 @@ TEST_P(ImportCli, FailuresAreOneLineNonZeroAndKeepNothing) {
 
 TEST_P(ImportCli, UndoRestoresTheDatabaseAndLeavesLaterEditsUnlessForced) {
     const auto undoRun = [&](const QStringList& args) {
-        CliRun r;
-        app::CliOptions options;
-        QString error;
-        QStringList argv{QStringLiteral("vavavarori"), QStringLiteral("--database"), url_,
-                         QStringLiteral("import-undo")};
-        EXPECT_TRUE(app::parseCommandLine(argv + args, options, error));
-        QTextStream out(&r.out), err(&r.err);
-        r.code = app::runCommand(options, out, err);
-        return r;
+        return run(QStringLiteral("import-undo"), args);
     };
     // Key counters move on and the journal grows; everything else must come back.
     const auto data = [&] {
@@ -320,7 +274,7 @@ TEST_P(ImportCli, UndoRestoresTheDatabaseAndLeavesLaterEditsUnlessForced) {
         z.write(bytes);
     }
     const QStringList before = data();
-    CliRun r = run(url_, {QStringLiteral("--config"), config});
+    CliRun r = import({QStringLiteral("--config"), config});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     const QString batch = r.out.trimmed().section(QStringLiteral("batch="), 1);
     ASSERT_FALSE(batch.isEmpty()) << r.out.toStdString();
@@ -336,11 +290,11 @@ TEST_P(ImportCli, UndoRestoresTheDatabaseAndLeavesLaterEditsUnlessForced) {
     // Taken back once only.
     r = undoRun({batch});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err.count(QLatin1Char('\n')), 1);
+    EXPECT_TRUE(isOneLine(r.err));
 
     // An imported person edited afterwards is listed and kept; the rest is taken back.
     config = configure(csv, kReflect);
-    r = run(url_, {QStringLiteral("--config"), config});
+    r = import({QStringLiteral("--config"), config});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     const QString second = r.out.trimmed().section(QStringLiteral("batch="), 1);
     db().exec(QStringLiteral("update JC_EMPLOYEE set NAME = ? where EMPLOYEECARD = 'B2'"),
@@ -372,7 +326,8 @@ TEST(ImportCliDatabase, NeverCreatesADatabase) {
     z.open(QIODevice::WriteOnly);
     z.write("<?xml version=\"1.0\"?><ZomarDataImport CanGotoStep=\"0\"/>");
     z.close();
-    const CliRun r = run(QStringLiteral("sqlite:") + path, {QStringLiteral("--config"), config});
+    const CliRun r = runCli(QStringLiteral("sqlite:") + path, QStringLiteral("import"),
+                            {QStringLiteral("--config"), config});
     EXPECT_EQ(r.code, 1);
     EXPECT_FALSE(QFileInfo::exists(path));
 }

@@ -1,7 +1,6 @@
 // The headless reminder report: the three start-up lists for a date and an operator.
 
-#include "Cli.h"
-#include "TestDb.h"
+#include "CliTest.h"
 
 #include "db/Connection.h"
 #include "hostapp/Operators.h"
@@ -16,47 +15,9 @@
 namespace vv::test {
 namespace {
 
-struct CliRun {
-    int code = -1;
-    QString out, err;
-};
-
-CliRun run(const QString& url, const QStringList& args) {
-    CliRun r;
-    app::CliOptions options;
-    QString error;
-    QStringList argv{QStringLiteral("vavavarori"), QStringLiteral("--database"), url,
-                     QStringLiteral("reminders")};
-    argv << args;
-    if (!app::parseCommandLine(argv, options, error)) {
-        r.code = 2;
-        r.err = error;
-        return r;
-    }
-    QTextStream out(&r.out), err(&r.err);
-    r.code = app::runCommand(options, out, err);
-    return r;
-}
-
-// The report needs a database the command can open by its address: a file for SQLite, the
-// test's own database for PostgreSQL.
-class RemindersCli : public BackendTest {
+class RemindersCli : public CliTest {
 protected:
-    void SetUp() override {
-        BackendTest::SetUp();
-        if (GetParam() == Backend::Sqlite) {
-            url_ = QStringLiteral("sqlite:") + dir_.filePath(QStringLiteral("hr.db"));
-            file_ = Connection::open(url_);
-            initializeDatabase(*file_);
-        } else {
-            url_ = conn().url().toString();
-        }
-    }
-    void TearDown() override {
-        file_.reset();
-        BackendTest::TearDown();
-    }
-    Connection& db() { return file_ ? *file_ : conn(); }
+    CliRun reminders(const QStringList& args) { return run(QStringLiteral("reminders"), args); }
 
     void fixture() {
         const QVariant none(QMetaType::fromType<QString>());
@@ -104,15 +65,12 @@ protected:
         }
     }
 
-    QTemporaryDir dir_;
-    QString url_;
-    std::unique_ptr<Connection> file_;
     int operator_ = 0;
 };
 
 TEST_P(RemindersCli, PrintsTheThreeListsForADateAndAnOperator) {
     fixture();
-    CliRun r = run(url_, {QStringLiteral("--date"), QStringLiteral("2024-12-26")});
+    CliRun r = reminders({QStringLiteral("--date"), QStringLiteral("2024-12-26")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringLiteral("近期生日员工列表\n"
                                     "1\t张三\t1980-12-28\t财务部\t会计\t010-1\t\t\t\t正式\n"
@@ -126,7 +84,7 @@ TEST_P(RemindersCli, PrintsTheThreeListsForADateAndAnOperator) {
 
     // A day earlier the probation is not yet due within 7 days, and 2 January is outside
     // the birthday window.
-    r = run(url_, {QStringLiteral("--date"), QStringLiteral("2024-12-22")});
+    r = reminders({QStringLiteral("--date"), QStringLiteral("2024-12-22")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_FALSE(r.out.contains(QStringLiteral("王五"))) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("1\t张三"))) << r.out.toStdString();
@@ -135,7 +93,7 @@ TEST_P(RemindersCli, PrintsTheThreeListsForADateAndAnOperator) {
     // units he has for them.
     hostapp::setOperatorUnits(db(), operator_, QStringLiteral("MMVAVAVARORIRACTTRYOUTREMIND"),
                               {QStringLiteral("110")});
-    r = run(url_, {QStringLiteral("--operator"), QString::number(operator_),
+    r = reminders({QStringLiteral("--operator"), QString::number(operator_),
                    QStringLiteral("--date"), QStringLiteral("2024-12-26")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QString()) << r.out.toStdString();
@@ -151,7 +109,7 @@ TEST_P(RemindersCli, PrintsTheThreeListsForADateAndAnOperator) {
                               {QStringLiteral("110")});
     hostapp::setOperatorUnits(db(), operator_, QStringLiteral("MMVAVAVARORIRACTTRYOUTREMIND"),
                               {QStringLiteral("120")});
-    r = run(url_, {QStringLiteral("--operator"), QString::number(operator_),
+    r = reminders({QStringLiteral("--operator"), QString::number(operator_),
                    QStringLiteral("--date"), QStringLiteral("2024-12-26")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringLiteral("近期生日员工列表\n"
@@ -183,14 +141,13 @@ TEST_P(RemindersCli, BadArgumentsAndUnknownOperatorsAreOneLine) {
         {{QStringLiteral("--operator"), QString::number(other + 1)}, 1},
     };
     for (const auto& c : cases) {
-        const CliRun r = run(url_, c.args);
+        const CliRun r = reminders(c.args);
         EXPECT_EQ(r.code, c.code) << c.args.join(' ').toStdString();
         EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
-        EXPECT_FALSE(r.err.trimmed().isEmpty()) << c.args.join(' ').toStdString();
-        EXPECT_EQ(r.err.trimmed().count(QLatin1Char('\n')), 0) << r.err.toStdString();
+        EXPECT_TRUE(isOneLine(r.err)) << c.args.join(' ').toStdString();
     }
     // The operator the database holds is accepted.
-    const CliRun known = run(url_, {QStringLiteral("--operator"), QString::number(other),
+    const CliRun known = reminders({QStringLiteral("--operator"), QString::number(other),
                                     QStringLiteral("--date"), QStringLiteral("2024-12-26")});
     EXPECT_EQ(known.code, 0) << known.err.toStdString();
 }
@@ -209,14 +166,14 @@ TEST_P(RemindersCli, NoNotifyFilesDoNotApplyAndTodayIsTheDefault) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("2999-12-31\n");
     }
-    const CliRun withDate = run(url_, {QStringLiteral("--date"), QStringLiteral("2024-12-26")});
+    const CliRun withDate = reminders({QStringLiteral("--date"), QStringLiteral("2024-12-26")});
     EXPECT_TRUE(withDate.out.contains(QStringLiteral("2\t李四"))) << withDate.out.toStdString();
 
     // Without --date: the server's today. The retirement of a person aged 80 is due on any
     // day, so the list is there whatever today is.
     db().exec(QStringLiteral("update jc_employee set BIRTHDAY=? where EMPID=2"),
               {QDate::currentDate().addYears(-80).startOfDay()});
-    const CliRun today = run(url_, {});
+    const CliRun today = reminders({});
     ASSERT_EQ(today.code, 0) << today.err.toStdString();
     EXPECT_TRUE(today.out.startsWith(QStringLiteral("近期生日员工列表\n")))
         << today.out.toStdString();
@@ -229,11 +186,10 @@ TEST_P(RemindersCli, AFailureLeavesNoPartialReport) {
     fixture();
     // The probation list comes last and needs this column.
     db().dialect().dropColumn(db(), QStringLiteral("jc_employee"), QStringLiteral("TRYDAYS"));
-    const CliRun r = run(url_, {QStringLiteral("--date"), QStringLiteral("2024-12-26")});
+    const CliRun r = reminders({QStringLiteral("--date"), QStringLiteral("2024-12-26")});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
-    EXPECT_FALSE(r.err.trimmed().isEmpty());
-    EXPECT_EQ(r.err.trimmed().count(QLatin1Char('\n')), 0) << r.err.toStdString();
+    EXPECT_TRUE(isOneLine(r.err));
 }
 
 // The report reads: a database that is missing, never set up or of another schema version is
@@ -252,10 +208,10 @@ TEST(RemindersCliDatabase, OnlyReadsADatabaseInitHasMadeCurrent) {
                 {schema::currentVersion() + (path == older ? -1 : 1)});
     }
     for (const QString& path : {missing, empty, older, newer}) {
-        const CliRun r = run(QStringLiteral("sqlite:") + path, {});
+        const CliRun r = runCli(QStringLiteral("sqlite:") + path, QStringLiteral("reminders"));
         EXPECT_EQ(r.code, 1) << path.toStdString();
         EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
-        EXPECT_EQ(r.err.trimmed().count(QLatin1Char('\n')), 0) << r.err.toStdString();
+        EXPECT_TRUE(isOneLine(r.err)) << path.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(missing));
 }

@@ -1,7 +1,6 @@
 // The headless roster: a roster file run for an operator into each kind of output file.
 
-#include "Cli.h"
-#include "TestDb.h"
+#include "CliTest.h"
 
 #include "db/Connection.h"
 #include "hostapp/Operators.h"
@@ -20,28 +19,6 @@ namespace vv::test {
 namespace {
 
 using namespace vv::reports;
-
-struct CliRun {
-    int code = -1;
-    QString out, err;
-};
-
-CliRun run(const QString& url, const QStringList& args) {
-    CliRun r;
-    app::CliOptions options;
-    QString error;
-    QStringList argv{QStringLiteral("vavavarori"), QStringLiteral("--database"), url,
-                     QStringLiteral("roster")};
-    argv << args;
-    if (!app::parseCommandLine(argv, options, error)) {
-        r.code = 2;
-        r.err = error;
-        return r;
-    }
-    QTextStream out(&r.out), err(&r.err);
-    r.code = app::runCommand(options, out, err);
-    return r;
-}
 
 // The rows of an output file as texts, the headings first.
 QList<QStringList> readBack(const QString& path) {
@@ -109,17 +86,10 @@ QList<QStringList> readBack(const QString& path) {
     return rows;
 }
 
-class RosterCli : public BackendTest {
+class RosterCli : public CliTest {
 protected:
     void SetUp() override {
-        BackendTest::SetUp();
-        if (GetParam() == Backend::Sqlite) {
-            url_ = QStringLiteral("sqlite:") + dir_.filePath(QStringLiteral("hr.db"));
-            file_ = Connection::open(url_);
-            initializeDatabase(*file_);
-        } else {
-            url_ = conn().url().toString();
-        }
+        CliTest::SetUp();
         const QVariant none(QMetaType::fromType<QString>());
         const QVariantList units[] = {{"100", QStringLiteral("总公司"), none, 1},
                                       {"110", QStringLiteral("财务部"), "100", 2},
@@ -141,12 +111,7 @@ protected:
                                      "ORGANIZATION,CREATEUSER) values (?,?,?,?,?,?,0)"),
                       p);
     }
-    void TearDown() override {
-        file_.reset();
-        BackendTest::TearDown();
-    }
-    Connection& db() { return file_ ? *file_ : conn(); }
-    QString path(const QString& name) const { return dir_.filePath(name); }
+    CliRun runRoster(const QStringList& args) { return run(QStringLiteral("roster"), args); }
 
     // Name, unit and age of the active persons, titled.
     QString writeRoster(const QString& detail = {}) {
@@ -162,17 +127,13 @@ protected:
         saveRosterFile(d, file);
         return file;
     }
-
-    QTemporaryDir dir_;
-    QString url_;
-    std::unique_ptr<Connection> file_;
 };
 
 TEST_P(RosterCli, EachFormatReadsBackWithItsChineseText) {
     const QString roster = writeRoster();
     for (const char* ext : {"csv", "htm", "xml", "xlsx"}) {
         const QString out = path(QStringLiteral("out.") + QLatin1String(ext));
-        const CliRun r = run(url_, {roster, QStringLiteral("--out"), out, QStringLiteral("--date"),
+        const CliRun r = runRoster({roster, QStringLiteral("--out"), out, QStringLiteral("--date"),
                                     QStringLiteral("2027-01-01")});
         ASSERT_EQ(r.code, 0) << ext << ": " << r.err.toStdString();
         EXPECT_EQ(r.err, "");
@@ -202,13 +163,13 @@ TEST_P(RosterCli, OperatorUnitsAndCommandRight) {
     const QString out = path(QStringLiteral("op.csv"));
     const QStringList args{roster, QStringLiteral("--out"), out, QStringLiteral("--operator"),
                            QString::number(op)};
-    CliRun r = run(url_, args);
+    CliRun r = runRoster(args);
     EXPECT_EQ(r.code, 1);
     EXPECT_FALSE(QFile::exists(out));
 
     hostapp::grantRight(db(), op, key, QString());
     hostapp::setOperatorUnits(db(), op, key, {QStringLiteral("120")});
-    r = run(url_, args);
+    r = runRoster(args);
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     const QList<QStringList> rows = readBack(out);
     ASSERT_EQ(rows.size(), 2);
@@ -220,28 +181,27 @@ TEST_P(RosterCli, RefusalsAreOneLineAndWriteNothing) {
     const QString hostile =
         writeRoster(QStringLiteral("JC_EMPLOYEE.GENDER = '男'; DELETE FROM JC_EMPLOYEE"));
     const QString out = path(QStringLiteral("x.csv"));
-    const QString missingDb = dir_.filePath(QStringLiteral("none.db"));
+    const QString missingDb = path(QStringLiteral("none.db"));
     struct Case {
         const char* what;
         QString url;
         QStringList args;
         int code;
     } cases[] = {
-        {"hostile condition", url_, {hostile, "--out", out}, 1},
-        {"missing roster", url_, {path("none.ZPF"), "--out", out}, 1},
-        {"no output", url_, {hostile}, 2},
-        {"unknown output kind", url_, {hostile, "--out", path("x.pdf")}, 2},
-        {"bad date", url_, {hostile, "--out", out, "--date", "2027-02-30"}, 2},
-        {"unknown operator", url_, {hostile, "--out", out, "--operator", "4711"}, 1},
-        {"operator of the wrong form", url_, {hostile, "--out", out, "--operator", "x"}, 2},
+        {"hostile condition", url(), {hostile, "--out", out}, 1},
+        {"missing roster", url(), {path("none.ZPF"), "--out", out}, 1},
+        {"no output", url(), {hostile}, 2},
+        {"unknown output kind", url(), {hostile, "--out", path("x.pdf")}, 2},
+        {"bad date", url(), {hostile, "--out", out, "--date", "2027-02-30"}, 2},
+        {"unknown operator", url(), {hostile, "--out", out, "--operator", "4711"}, 1},
+        {"operator of the wrong form", url(), {hostile, "--out", out, "--operator", "x"}, 2},
         {"missing database", QStringLiteral("sqlite:") + missingDb, {hostile, "--out", out}, 1},
     };
     for (const Case& c : cases) {
-        const CliRun r = run(c.url, c.args);
+        const CliRun r = runCli(c.url, QStringLiteral("roster"), c.args);
         EXPECT_EQ(r.code, c.code) << c.what << ": " << r.err.toStdString();
         EXPECT_EQ(r.out, "") << c.what;
-        EXPECT_EQ(r.err.trimmed().count(QLatin1Char('\n')), 0) << r.err.toStdString();
-        EXPECT_FALSE(r.err.trimmed().isEmpty()) << c.what;
+        EXPECT_TRUE(isOneLine(r.err)) << c.what;
         EXPECT_FALSE(QFile::exists(out)) << c.what;
     }
     EXPECT_FALSE(QFile::exists(missingDb));
