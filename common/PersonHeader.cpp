@@ -10,6 +10,9 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace vv::common {
 
@@ -23,11 +26,48 @@ void styleReadOnly(QLineEdit* e) {
     e->setPalette(pal);
 }
 
-QLineEdit* readOnlyEdit(QWidget* parent) {
-    auto* e = new QLineEdit(parent);
-    styleReadOnly(e);
-    return e;
-}
+// A value too long for its box (an e-mail address, say) shows its start with "…" and the
+// whole text as its tooltip; with the focus it scrolls as any edit does.
+class ValueEdit : public QLineEdit {
+public:
+    explicit ValueEdit(QWidget* parent) : QLineEdit(parent) {
+        styleReadOnly(this);
+        connect(this, &QLineEdit::textChanged, this, [this] { updateToolTip(); });
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QLineEdit::resizeEvent(e);
+        updateToolTip();
+    }
+    void paintEvent(QPaintEvent* e) override {
+        if (hasFocus() || !elided()) {
+            QLineEdit::paintEvent(e);
+            return;
+        }
+        QPainter p(this);
+        QStyleOptionFrame panel;
+        initStyleOption(&panel);
+        style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);
+        p.setPen(palette().color(QPalette::Text));
+        const QRect area = textArea();
+        p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+                   fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+    }
+
+private:
+    // Where QLineEdit puts its text (its own margin is 2 pixels across, 1 down).
+    QRect textArea() const {
+        QStyleOptionFrame panel;
+        initStyleOption(&panel);
+        return style()
+            ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
+            .marginsRemoved(textMargins())
+            .adjusted(2, 1, -2, -1);
+    }
+    bool elided() const { return fontMetrics().horizontalAdvance(text()) > textArea().width(); }
+    void updateToolTip() { setToolTip(elided() ? text() : QString()); }
+};
 
 }  // namespace
 
@@ -86,7 +126,7 @@ QVariant TPersonHeader::value(const QString& field) const {
 
 void TPersonHeader::AddItem(const QString& key, const QString& caption, Resolver resolve,
                             bool bold) {
-    QLineEdit* edit = readOnlyEdit(this);
+    QLineEdit* edit = new ValueEdit(this);
     edit->setObjectName(QStringLiteral("ed") + key);
     if (bold) {
         QFont f = edit->font();

@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPointer>
 
 namespace vv::common {
@@ -38,8 +41,7 @@ protected:
         const auto* key = static_cast<QKeyEvent*>(e);
         if (key->modifiers() != Qt::AltModifier || !window_)
             return false;
-        QWidget* focus = QApplication::focusWidget();
-        if (!focus || (focus != window_ && !window_->isAncestorOf(focus)))
+        if (!ownsFocus(QApplication::focusWidget()))
             return false;
         QWidget* target = nullptr;
         if (!find(key->key(), target))
@@ -57,6 +59,29 @@ protected:
     }
 
 private:
+    // The focus is the window's when it is inside the window or on the window's own MDI frame,
+    // and, while the window is the active MDI child, anywhere in the main window outside the
+    // children and the menu bar (its tool bars, the empty MDI area).
+    bool ownsFocus(QWidget* focus) const {
+        if (!focus)
+            return false;
+        if (focus == window_ || window_->isAncestorOf(focus))
+            return true;
+        auto* frame = qobject_cast<QMdiSubWindow*>(window_->parentWidget());
+        if (!frame)
+            return false;
+        if (focus == frame)
+            return true;
+        QMdiArea* area = frame->mdiArea();
+        if (!area || area->activeSubWindow() != frame || focus->window() != area->window())
+            return false;
+        for (QWidget* w = focus; w; w = w->parentWidget()) {
+            if (qobject_cast<QMdiSubWindow*>(w) || qobject_cast<QMenuBar*>(w))
+                return false;
+        }
+        return true;
+    }
+
     // Whether a visible control of the window carries the key; `target` is what it
     // activates (null for a disabled one).
     bool find(int key, QWidget*& target) const {

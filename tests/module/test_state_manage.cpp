@@ -75,6 +75,29 @@ TEST_P(StateManage, ChoosingAPersonFillsTheHeaderAndOpensTheRows) {
     EXPECT_EQ(w.aqState().param(QStringLiteral("empid")).toInt(), 503);
 }
 
+// A value longer than its box keeps its whole text and shows it as the tooltip; one that fits
+// has none.
+TEST_P(StateManage, AHeaderValueThatDoesNotFitShowsItsWholeTextAsTooltip) {
+    const QString address = QStringLiteral(
+        "zhang.san.department-of-software-engineering@research-institute.example.cn");
+    conn().exec(QStringLiteral("update jc_employee set EMAIL = ? where EMPID = 501"), {address});
+    events::TStateManage& w = windowOn(501);
+    w.resize(640, 480);
+    w.show();
+    QCoreApplication::processEvents();
+    common::TPersonHeader& h = w.header();
+    const QLineEdit* email = h.ItemEdit(QStringLiteral("EMAIL"));
+    ASSERT_NE(email, nullptr);
+    ASSERT_LT(email->width(), email->fontMetrics().horizontalAdvance(address));
+    EXPECT_EQ(email->text(), address);
+    EXPECT_EQ(email->toolTip(), address);
+
+    conn().exec(QStringLiteral("update jc_employee set EMAIL = 'a@b.cn' where EMPID = 501"));
+    h.LoadPerson(501);
+    EXPECT_EQ(email->text(), QStringLiteral("a@b.cn"));
+    EXPECT_EQ(email->toolTip(), QString());
+}
+
 TEST_P(StateManage, ApproverPickersNeedAPersonAndTheResponsiblePersonComesFromTheUnit) {
     events::TStateManage& w = window();
     host().dialogs().expectMessage(QStringLiteral("请先选择人员以后，在选择批准机构"));

@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -40,6 +42,8 @@ TEST(WindowMnemonics, ChildButtonsAndFieldsWinOverTheMenus) {
     tools->addAction(QStringLiteral("选项(&O)"));
     auto* area = new QMdiArea;
     main.setCentralWidget(area);
+    auto* quickFind = new QLineEdit;
+    main.addToolBar(QStringLiteral("tools"))->addWidget(quickFind);
 
     auto* child = new QWidget;
     auto* layout = new QVBoxLayout(child);
@@ -83,6 +87,48 @@ TEST(WindowMnemonics, ChildButtonsAndFieldsWinOverTheMenus) {
     QApplication::processEvents();
     EXPECT_TRUE(tools->isVisible() || main.menuBar()->activeAction() == tools->menuAction());
     tools->hide();
+    main.menuBar()->setActiveAction(nullptr);
+
+    // A window with nothing to focus leaves the focus on its MDI frame; the frame, and the
+    // main window's tool bar while the window is the active child, are the window's too.
+    auto* bare = new QWidget;
+    auto* bareSave = new QToolButton(bare);
+    bareSave->setText(QStringLiteral("保存(&S)"));
+    bareSave->setFocusPolicy(Qt::NoFocus);
+    vv::common::KeepMnemonicsInWindow(bare);
+    QMdiSubWindow* bareFrame = area->addSubWindow(bare);
+    bareFrame->show();
+    area->setActiveSubWindow(bareFrame);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), bareFrame);
+    int bareSaves = 0;
+    QObject::connect(bareSave, &QToolButton::clicked, [&] { ++bareSaves; });
+    const int saved = saves;
+    pressAlt(bareFrame, Qt::Key_S, QStringLiteral("s"));
+    EXPECT_EQ(bareSaves, 1);
+    quickFind->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(area->activeSubWindow(), bareFrame);
+    pressAlt(quickFind, Qt::Key_S, QStringLiteral("s"));
+    QApplication::processEvents();
+    EXPECT_EQ(bareSaves, 2);
+    EXPECT_EQ(saves, saved) << "a window that is not the active child took the key";
+    EXPECT_FALSE(system->isVisible());
+    EXPECT_TRUE(quickFind->text().isEmpty());
+
+    // With an active child that does not carry the letter, the tool bar's key opens the menu.
+    auto* other = new QLineEdit;
+    vv::common::KeepMnemonicsInWindow(other);
+    QMdiSubWindow* otherFrame = area->addSubWindow(other);
+    otherFrame->show();
+    area->setActiveSubWindow(otherFrame);
+    quickFind->setFocus();
+    QApplication::processEvents();
+    pressAlt(quickFind, Qt::Key_S, QStringLiteral("s"));
+    QApplication::processEvents();
+    EXPECT_EQ(bareSaves, 2);
+    EXPECT_TRUE(system->isVisible() || main.menuBar()->activeAction() == system->menuAction());
+    system->hide();
 }
 
 }  // namespace
