@@ -78,8 +78,9 @@ TEST_P(StateManage, ChoosingAPersonFillsTheHeaderAndOpensTheRows) {
 // A value longer than its box keeps its whole text and shows it as the tooltip; one that fits
 // has none.
 TEST_P(StateManage, AHeaderValueThatDoesNotFitShowsItsWholeTextAsTooltip) {
-    const QString address = QStringLiteral(
-        "zhang.san.department-of-software-engineering@research-institute.example.cn");
+    // The column holds 60 characters.
+    const QString address =
+        QStringLiteral("zhang.san.software-engineering@research-institute.example");
     conn().exec(QStringLiteral("update jc_employee set EMAIL = ? where EMPID = 501"), {address});
     events::TStateManage& w = windowOn(501);
     w.resize(640, 480);
