@@ -9,6 +9,7 @@
 #include "schema/TableDef.h"
 #include "util/DateSerial.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSqlQuery>
@@ -69,6 +70,79 @@ QVariant fromJournal(const QJsonValue& v, FieldClass c) {
         default:
             return text;
     }
+}
+
+// Inserted rows kept in one entry at most: an undo rewrites an entry it takes back in part.
+constexpr int kInsertsPerEntry = 4096;
+
+// A fingerprint of the values a row holds in some columns, the same whichever way the database
+// returns them (as journalValue compares them): an undo tells by it whether an inserted row
+// was edited since, without the journal keeping every value of every row.
+class Fingerprint {
+public:
+    void add(const QVariant& v, FieldClass c) {
+        if (!v.isValid() || v.isNull())
+            return tag(0);
+        switch (c) {
+            case FieldClass::Date: {
+                const QDateTime dt = DateSerial::parseDbValue(v);
+                if (!dt.isValid())
+                    return tag(0);
+                tag(1);
+                bytes(qint64(dt.date().toJulianDay()));
+                bytes(qint64(dt.time().msecsSinceStartOfDay() / 1000));
+                return;
+            }
+            case FieldClass::Number: {
+                const double d = v.toDouble();
+                if (d == std::floor(d) && std::fabs(d) < 1e15) {
+                    tag(2);
+                    bytes(qint64(d));
+                } else {
+                    tag(3);
+                    bytes(d);
+                }
+                return;
+            }
+            default: {
+                if (v.typeId() == QMetaType::QString)
+                    return text(*static_cast<const QString*>(v.constData()));
+                return text(v.toString());
+            }
+        }
+    }
+    QString hex() const { return QString::number(hash_, 16).rightJustified(16, QLatin1Char('0')); }
+
+private:
+    void text(const QString& s) {
+        // An empty text and null read back the same.
+        if (s.isEmpty())
+            return tag(0);
+        tag(4);
+        bytes(qint64(s.size()));
+        feed(reinterpret_cast<const unsigned char*>(s.utf16()), size_t(s.size()) * 2);
+    }
+    void tag(unsigned char t) { feed(&t, 1); }
+    template <typename T>
+    void bytes(T value) {
+        feed(reinterpret_cast<const unsigned char*>(&value), sizeof value);
+    }
+    void feed(const unsigned char* p, size_t n) {
+        // FNV-1a: stable across runs and versions, unlike a container's seeded hash.
+        for (size_t i = 0; i < n; ++i) {
+            hash_ ^= p[i];
+            hash_ *= 0x100000001b3ULL;
+        }
+    }
+    quint64 hash_ = 0xcbf29ce484222325ULL;
+};
+
+QString fingerprintText(const TargetTableInfo& table, const std::vector<int>& columns,
+                        const std::vector<QVariant>& values) {
+    Fingerprint f;
+    for (int c : columns)
+        f.add(c < 0 ? QVariant() : values[size_t(c)], c < 0 ? FieldClass::Other : table.classAt(c));
+    return f.hex();
 }
 
 QString json(const QJsonObject& o) {
@@ -172,24 +246,83 @@ QString entryLabel(Connection& conn, const QString& table, const QString& key, c
 
 }  // namespace
 
-int writeImportJournal(Connection& conn, int operatorId, const ZdiConfig& config,
-                       const QList<ZdiRowReport>& rows, const QStringList& createdUnits) {
+ImportJournal::ImportJournal() = default;
+ImportJournal::~ImportJournal() = default;
+
+void ImportJournal::unitsCreated(const QStringList& codes) {
+    closeInserts();
+    const QString empty = json({});
+    for (const QString& unit : codes)
+        entries_.append({QStringLiteral("unit"), QStringLiteral("JC_UNIT"), unit, empty, empty});
+}
+
+void ImportJournal::inserted(const TargetRow& row, const QVariant& key) {
+    const TargetTableInfo& table = row.table();
+    const std::vector<int> columns = row.insertIndexes();
+    if (insertCount_ > 0 && (columns != insertColumns_ || insertTable_ != table.name() ||
+                             insertCount_ >= kInsertsPerEntry))
+        closeInserts();
+    if (insertCount_ == 0) {
+        insertTable_ = table.name();
+        insertColumns_ = columns;
+        insertColumnNames_.clear();
+        for (int c : columns)
+            insertColumnNames_ << table.columnName(c);
+        insertFirstKey_ = key.toString();
+        insertRows_ = QStringLiteral("[");
+    } else {
+        insertRows_ += QLatin1Char(',');
+    }
+    ++insertCount_;
+    insertRows_ += QLatin1String("[\"");
+    insertRows_ += key.toString();
+    insertRows_ += QLatin1String("\",\"");
+    insertRows_ += fingerprintText(table, columns, row.values());
+    insertRows_ += QLatin1String("\"]");
+}
+
+void ImportJournal::updated(const TargetTableInfo& table, const ZdiRowReport& report) {
+    closeInserts();
+    JsonText old, now;
+    for (const ZdiRowReport::Change& c : report.changes) {
+        const FieldClass fc = table.classOf(c.column);
+        old.add(c.column, journalValue(c.oldValue, fc));
+        now.add(c.column, journalValue(c.newValue, fc));
+    }
+    if (now.count() == 0)
+        return;
+    entries_.append({QStringLiteral("update"), table.name().toUpper(), report.key.toString(),
+                     old.text(), now.text()});
+}
+
+void ImportJournal::closeInserts() {
+    if (insertCount_ == 0)
+        return;
+    QJsonArray names;
+    for (const QString& c : insertColumnNames_)
+        names.append(c);
+    entries_.append({QStringLiteral("inserts"), insertTable_, insertFirstKey_,
+                     json({{QStringLiteral("columns"), names}}), insertRows_ + QLatin1Char(']')});
+    insertCount_ = 0;
+    insertRows_.clear();
+}
+
+int ImportJournal::write(Connection& conn, int operatorId, const ZdiConfig& config) {
+    closeInserts();
     ensureTables(conn);
     const QString table = config.DestTableName.toUpper();
-    const TargetTableInfo target(conn, table);
     const int batch = host::GetNextIDByDatabase(conn, kBatch);
     conn.exec(
         QStringLiteral("insert into IMPORT_BATCH (BATCHID, OPERATORID, IMPORTTIME, "
                        "DESTTABLE, SOURCETEXT, SOURCETABLE, UNDONE) values (?, ?, ?, ?, ?, ?, ?)"),
         {batch, operatorId, conn.serverNow(), table, config.ThirdDBConnecText,
          config.SourceTableName, QStringLiteral("否")});
-    int seq = 0;
     // One statement for every entry, prepared once.
     QSqlQuery insert = conn.newQuery();
-    const auto add = [&](const char* kind, const QString& tableName, const QVariant& key,
-                         const QString& old, const QString& now) {
-        const QVariantList values = {batch, ++seq, QLatin1String(kind), tableName, key.toString(),
-                                     old,   now};
+    int seq = 0;
+    for (const Entry& e : entries_) {
+        const QVariantList values = {batch, ++seq,       e.kind,     e.table,
+                                     e.key, e.oldValues, e.newValues};
         if (seq == 1) {
             conn.prepare(
                 insert,
@@ -201,23 +334,6 @@ int writeImportJournal(Connection& conn, int operatorId, const ZdiConfig& config
                 insert.bindValue(i, values.at(i));
         }
         conn.execPrepared(insert);
-    };
-    const QString empty = json({});
-    for (const QString& unit : createdUnits)
-        add("unit", QStringLiteral("JC_UNIT"), unit, empty, empty);
-    for (const ZdiRowReport& r : rows) {
-        if (r.action != ZdiRowReport::Insert && r.action != ZdiRowReport::Update)
-            continue;
-        JsonText old, now;
-        for (const ZdiRowReport::Change& c : r.changes) {
-            const FieldClass fc = target.classOf(c.column);
-            old.add(c.column, journalValue(c.oldValue, fc));
-            now.add(c.column, journalValue(c.newValue, fc));
-        }
-        if (r.action == ZdiRowReport::Update && now.count() == 0)
-            continue;
-        add(r.action == ZdiRowReport::Insert ? "insert" : "update", table, r.key, old.text(),
-            now.text());
     }
     return batch;
 }
@@ -236,6 +352,7 @@ UndoResult undoImport(Connection& conn, int batch, bool force) {
         int seq;
         QString kind, table, key;
         QJsonObject old, now;
+        QString newText;
     };
     QList<Entry> entries;
     {
@@ -248,7 +365,8 @@ UndoResult undoImport(Connection& conn, int batch, bool force) {
             entries.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(),
                             q.value(3).toString(),
                             QJsonDocument::fromJson(q.value(4).toString().toUtf8()).object(),
-                            QJsonDocument::fromJson(q.value(5).toString().toUtf8()).object()});
+                            QJsonDocument::fromJson(q.value(5).toString().toUtf8()).object(),
+                            q.value(5).toString()});
     }
     UndoResult result;
     // An entry taken back (or with nothing left to take back) leaves the journal; what was
@@ -283,6 +401,51 @@ UndoResult undoImport(Connection& conn, int batch, bool force) {
             ++result.undone;
             continue;
         }
+        // An inserted row goes with its person's property and photo rows.
+        const auto remove = [&](const QVariant& rowKey) {
+            if (keyColumn == QLatin1String("EMPID")) {
+                conn.exec(QStringLiteral("delete from JC_PROPERTY where EMPID = ?"), {rowKey});
+                conn.exec(QStringLiteral("delete from JC_PERSONPHOTO where EMPID = ?"), {rowKey});
+            }
+            conn.exec(QStringLiteral("delete from %1 where %2 = ?")
+                          .arg(table.quotedName(), table.quoted(keyColumn)),
+                      {rowKey});
+        };
+        if (e.kind == QLatin1String("inserts")) {
+            std::vector<int> columns;
+            for (const QJsonValue& c : e.old.value(QStringLiteral("columns")).toArray())
+                columns.push_back(table.indexOf(c.toString()));
+            const QJsonArray rows = QJsonDocument::fromJson(e.newText.toUtf8()).array();
+            QJsonArray left;
+            for (qsizetype i = rows.size() - 1; i >= 0; --i) {
+                const QJsonArray r = rows.at(i).toArray();
+                const QString keyText = r.at(0).toString();
+                const QVariant rowKey = fromJournal(keyText, keyClass);
+                std::vector<TargetRow> found =
+                    TargetRow::select(conn, table, keyColumn, {keyColumn}, {rowKey}, 1);
+                if (found.empty()) {
+                    // Deleted since: nothing left to take back.
+                    result.changed << entryLabel(conn, e.table, keyText, nullptr, {});
+                    continue;
+                }
+                if (!force &&
+                    fingerprintText(table, columns, found.front().values()) != r.at(1).toString()) {
+                    result.changed << entryLabel(conn, e.table, keyText, &found.front(), {});
+                    left.prepend(r);
+                    continue;
+                }
+                remove(rowKey);
+                ++result.undone;
+            }
+            if (left.isEmpty())
+                done(e);
+            else
+                conn.exec(QStringLiteral("update IMPORT_JOURNAL set NEWVALUES = ? where "
+                                         "BATCHID = ? and SEQ = ?"),
+                          {QString::fromUtf8(QJsonDocument(left).toJson(QJsonDocument::Compact)),
+                           batch, e.seq});
+            continue;
+        }
         std::vector<TargetRow> found =
             TargetRow::select(conn, table, keyColumn, {keyColumn}, {key}, 1);
         if (found.empty()) {
@@ -300,13 +463,8 @@ UndoResult undoImport(Connection& conn, int batch, bool force) {
             continue;
         }
         if (e.kind == QLatin1String("insert")) {
-            if (keyColumn == QLatin1String("EMPID")) {
-                conn.exec(QStringLiteral("delete from JC_PROPERTY where EMPID = ?"), {key});
-                conn.exec(QStringLiteral("delete from JC_PERSONPHOTO where EMPID = ?"), {key});
-            }
-            conn.exec(QStringLiteral("delete from %1 where %2 = ?")
-                          .arg(table.quotedName(), table.quoted(keyColumn)),
-                      {key});
+            // One entry a row, as journals were written before inserts were gathered.
+            remove(key);
         } else {
             for (auto it = e.old.constBegin(); it != e.old.constEnd(); ++it)
                 row.set(it.key(), fromJournal(it.value(), table.classOf(it.key())));

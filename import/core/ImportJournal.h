@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace vv {
 class Connection;
@@ -12,11 +13,41 @@ class Connection;
 
 namespace vv::import {
 
-// Records what a committed import did, so that it can be taken back in one step: the keys of
-// inserted rows, the old and new values of the columns it changed, the units and jobs it
-// created. Written inside the import's transaction; returns the batch number.
-int writeImportJournal(Connection& conn, int operatorId, const ZdiConfig& config,
-                       const QList<ZdiRowReport>& rows, const QStringList& createdUnits);
+class TargetRow;
+class TargetTableInfo;
+
+// What a committed import did, so that it can be taken back in one step: the keys of inserted
+// rows with a fingerprint of the values written (enough to tell a later edit), the old and new
+// values of the columns it updated, the units and jobs it created. Gathered while the import
+// runs, written inside its transaction.
+class ImportJournal {
+public:
+    ImportJournal();
+    ~ImportJournal();
+
+    void unitsCreated(const QStringList& codes);
+    // A new row about to be inserted, with its key set.
+    void inserted(const TargetRow& row, const QVariant& key);
+    // A row updated, with the changed columns' old and new values.
+    void updated(const TargetTableInfo& table, const ZdiRowReport& report);
+    // Writes the batch and its entries; returns the batch number.
+    int write(Connection& conn, int operatorId, const ZdiConfig& config);
+
+private:
+    struct Entry {
+        QString kind, table, key, oldValues, newValues;
+    };
+    void closeInserts();
+
+    QList<Entry> entries_;
+    // The inserts since the last other entry, while their columns stay the same.
+    QString insertTable_;
+    std::vector<int> insertColumns_;
+    QStringList insertColumnNames_;
+    QString insertFirstKey_;
+    QString insertRows_;
+    int insertCount_ = 0;
+};
 
 struct UndoResult {
     int undone = 0;

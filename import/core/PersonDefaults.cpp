@@ -34,33 +34,50 @@ std::optional<IdentityFacts> readIdentityNumber(const QString& raw) {
 }
 
 void PersonDefaults::apply(TargetRow& row) const {
-    const QString state = QStringLiteral("STATE");
-    const QString name = QStringLiteral("NAME");
-    const QString type = QStringLiteral("IDENTIFYTYPE");
-    const QString number = QStringLiteral("IDENTIFYNUM");
-    const QString gender = QStringLiteral("GENDER");
-    const QString birthday = QStringLiteral("BIRTHDAY");
+    Columns& c = columns_;
+    if (c.table != &row.table() || c.tableName != row.table().name()) {
+        const TargetTableInfo& t = row.table();
+        c.table = &t;
+        c.tableName = t.name();
+        c.state = t.indexOf(QStringLiteral("STATE"));
+        c.name = t.indexOf(QStringLiteral("NAME"));
+        c.type = t.indexOf(QStringLiteral("IDENTIFYTYPE"));
+        c.number = t.indexOf(QStringLiteral("IDENTIFYNUM"));
+        c.gender = t.indexOf(QStringLiteral("GENDER"));
+        c.birthday = t.indexOf(QStringLiteral("BIRTHDAY"));
+        c.cardType = identityCardType.toString().trimmed();
+        c.dayZero = QDate(1899, 12, 30).startOfDay();
+    }
+    // A column the table lacks counts as empty, and setting it fails as setting it by name does.
+    const auto isNull = [&row](int index) { return index < 0 || row.isNull(index); };
+    const auto set = [&row](int index, const char* name, const QVariant& value) {
+        if (index < 0)
+            row.set(QLatin1String(name), value);
+        else
+            row.set(index, value);
+    };
+    const bool hasCardType = identityCardType.isValid() && !identityCardType.isNull();
 
-    if (defaultState.isValid() && !defaultState.isNull() && row.isNull(state))
-        row.set(state, defaultState);
-    if (row.isNull(name))
-        row.set(name, QStringLiteral("Null"));
-    if (row.isNull(type) && identityCardType.isValid() && !identityCardType.isNull())
-        row.set(type, identityCardType);
+    if (defaultState.isValid() && !defaultState.isNull() && isNull(c.state))
+        set(c.state, "STATE", defaultState);
+    if (isNull(c.name))
+        set(c.name, "NAME", QStringLiteral("Null"));
+    if (isNull(c.type) && hasCardType)
+        set(c.type, "IDENTIFYTYPE", identityCardType);
     // Gender and birthday are both taken from the card when both are missing.
-    if (!row.isNull(number) && !row.isNull(type) && identityCardType.isValid() &&
-        row.value(type).toString().trimmed() == identityCardType.toString().trimmed()) {
-        if (const auto facts = readIdentityNumber(row.value(number).toString())) {
-            if (row.isNull(gender))
-                row.set(gender, facts->gender);
-            if (row.isNull(birthday) && facts->birthday)
-                row.set(birthday, facts->birthday->startOfDay());
+    if (!isNull(c.number) && !isNull(c.type) && hasCardType &&
+        row.value(c.type).toString().trimmed() == c.cardType) {
+        if (const auto facts = readIdentityNumber(row.value(c.number).toString())) {
+            if (isNull(c.gender))
+                set(c.gender, "GENDER", facts->gender);
+            if (isNull(c.birthday) && facts->birthday)
+                set(c.birthday, "BIRTHDAY", facts->birthday->startOfDay());
         }
     }
-    if (row.isNull(birthday))
-        row.set(birthday, QDate(1899, 12, 30).startOfDay());
-    if (row.isNull(gender))
-        row.set(gender, QStringLiteral("未指定"));
+    if (isNull(c.birthday))
+        set(c.birthday, "BIRTHDAY", c.dayZero);
+    if (isNull(c.gender))
+        set(c.gender, "GENDER", QStringLiteral("未指定"));
 }
 
 }  // namespace vv::import

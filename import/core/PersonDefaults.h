@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -24,6 +25,17 @@ struct PersonDefaults {
     QVariant defaultState;  // null for applicants: they have no state
     QVariant identityCardType;
     void apply(TargetRow& row) const;
+
+private:
+    // The places of the columns in the last table seen: an import applies this to every row.
+    struct Columns {
+        const void* table = nullptr;
+        QString tableName;
+        int state = -1, name = -1, type = -1, number = -1, gender = -1, birthday = -1;
+        QString cardType;
+        QDateTime dayZero;
+    };
+    mutable Columns columns_;
 };
 
 }  // namespace vv::import

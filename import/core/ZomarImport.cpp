@@ -55,9 +55,27 @@ QString numberText(const QVariant& v) {
     return v.toString();
 }
 
+// The start of each day met, as a local date-time: making one costs a time-zone look-up, and
+// an import meets the same days again and again.
+class DayStarts {
+public:
+    const QDateTime& of(const QDate& date) {
+        auto it = days_.constFind(date.toJulianDay());
+        if (it == days_.constEnd()) {
+            if (days_.size() >= 100000)
+                days_.clear();
+            it = days_.insert(date.toJulianDay(), date.startOfDay());
+        }
+        return *it;
+    }
+
+private:
+    QHash<qint64, QDateTime> days_;
+};
+
 // A source value as the target's class (the direct method); null when it cannot be one.
 QVariant directValue(const QVariant& v, FieldClass source, FieldClass target,
-                     const QString& dateFormat) {
+                     const QString& dateFormat, DayStarts& days) {
     if (isNull(v))
         return {};
     switch (target) {
@@ -82,7 +100,7 @@ QVariant directValue(const QVariant& v, FieldClass source, FieldClass target,
             if (source == FieldClass::Number)
                 return DateSerial::toDateTime(v.toDouble());
             const auto date = GetDateTimeByString(dateFormat, v.toString().trimmed());
-            return date ? QVariant(date->startOfDay()) : QVariant();
+            return date ? QVariant(days.of(*date)) : QVariant();
         }
         case FieldClass::Char:
         case FieldClass::Other:
@@ -109,32 +127,58 @@ FieldClass settled(FieldClass c) {
 
 }  // namespace
 
+// One row of the correspondence (or of the duplicate key or person link) with everything a
+// row needs looked up once: where the value is in the source row, where it goes in the
+// target, the classes, the value map, the unit a job belongs to.
+struct ZomarImport::Mapped {
+    int source = -1;
+    int dest = -1;
+    FieldClass sourceClass = FieldClass::Char;
+    FieldClass targetClass = FieldClass::Char;
+    int method = zmDirect;
+    const ValueMap* map = nullptr;
+    int assistant = -1;
+    bool unit = false;
+    bool job = false;
+    std::shared_ptr<const Mapped> unitOfJob;  // the job's unit column, when mapped
+};
+
 struct ZomarImport::Plan {
     QString table;  // upper case
     QString keyColumn;
+    int keyIndex = -1;
     bool personRelated = false;
     std::unique_ptr<TargetTableInfo> target;
     std::unique_ptr<TargetTableInfo> employee;
     std::unique_ptr<TargetTableInfo> property;
     std::unique_ptr<TargetTableInfo> photo;
-    QStringList columns;              // every column of the target, upper case
-    QHash<QString, int> columnOrder;  // column -> its place in columns
-    QHash<QString, int> sourceIndex;  // upper-case source column -> index
-    QList<FieldClass> sourceClasses;
+    std::vector<Mapped> reflect, keys, links;
+    QStringList keyColumns;  // the duplicate key's target columns (+ EMPID)
+    QString linkSql;         // the person link's look-up
+    std::vector<char> keepOnReplace;
+    int empIdIndex = -1, createUserIndex = -1, createDateIndex = -1, afterEducationIndex = -1;
+    // The property and photo rows of a new person: fixed but for the key.
+    std::vector<int> propertyColumns, photoColumns;
+    std::vector<QVariant> propertyValues, photoValues;
+    int propertyKey = -1, photoKey = -1;
     PersonDefaults defaults;
     QDateTime created;
     int operatorId = 0;
+    bool wantChanges = false;  // the report shows every changed column
+    std::unique_ptr<ImportJournal> journal;
+    std::unique_ptr<TargetRow> newRow;  // every new row in turn
     QHash<QString, QVariant> unitByName;
+    DayStarts days;
     // Keys are taken from the key generator in blocks of at most the rows still to come.
     struct KeyBlock {
         int next = 0;
         int left = 0;
     };
-    QHash<QString, KeyBlock> keys;
+    QHash<QString, KeyBlock> keyBlocks;
     int rowsLeft = 1;
 
     int takeKey(Connection& conn, const QString& table) {
-        KeyBlock& block = keys[table];
+        KeyBlock& block = keyBlocks[table];
         if (block.left == 0) {
             block.left = std::clamp(rowsLeft, 1, 1024);
             block.next = host::GetNextIDByDatabase(conn, table, block.left);
@@ -320,7 +364,7 @@ QStringList ZomarImport::establishUnitsAndJobs() {
     return created;
 }
 
-void ZomarImport::prepare(Plan& plan) {
+void ZomarImport::prepare(Plan& plan, const Options& options) {
     if (!system_)
         throw DbError(QStringLiteral("没有设置本系统的数据库连接对象，请联系开发人员。"));
     if (!source_)
@@ -333,91 +377,158 @@ void ZomarImport::prepare(Plan& plan) {
         throw DbError(QStringLiteral("导入岗位时必须同时导入岗位所在的机构。"));
     plan.target = std::make_unique<TargetTableInfo>(conn, plan.table);
     plan.employee = std::make_unique<TargetTableInfo>(conn, kEmployee);
+    // Rows of a table nothing looks up again while the import runs are sent several at once.
+    if (config_.keyFields.isEmpty())
+        plan.target->setRowsPerStatement(256);
     plan.personRelated = plan.table != kEmployee && plan.target->hasColumn(kEmpId);
     plan.keyColumn = plan.table == kEmployee    ? kEmpId
                      : plan.table == kApplicant ? QStringLiteral("INVETEEID")
                                                 : kId;
-    for (const ColumnInfo& c : conn.dialect().columns(conn, plan.target->name())) {
-        plan.columnOrder.insert(c.name.toUpper(), static_cast<int>(plan.columns.size()));
-        plan.columns << c.name.toUpper();
+    plan.keyIndex = plan.target->requireIndex(plan.keyColumn);
+    plan.empIdIndex = plan.target->indexOf(kEmpId);
+    if (plan.table == kEmployee || plan.table == kApplicant) {
+        plan.createUserIndex = plan.target->requireIndex(QStringLiteral("CREATEUSER"));
+        plan.createDateIndex = plan.target->requireIndex(QStringLiteral("CREATEDATE"));
     }
+    plan.afterEducationIndex = plan.target->indexOf(QStringLiteral("AFTEREDUCATION"));
+    // Replacing a row empties every column but its keys.
+    plan.keepOnReplace.assign(size_t(plan.target->columnCount()), 0);
+    QStringList keep = {kEmpId};
+    if (plan.table == kApplicant)
+        keep = {QStringLiteral("INVETEEID")};
+    else if (plan.table != kEmployee)
+        keep << kId;
+    for (const QString& k : keep)
+        if (plan.target->hasColumn(k))
+            plan.keepOnReplace[size_t(plan.target->indexOf(k))] = 1;
 
     const QString table = source_->requireTable(config_.SourceTableName);
     const QList<SourceColumn> columns = source_->columns(table);
+    QHash<QString, int> sourceIndex;  // upper-case source column -> index
+    QList<FieldClass> sourceClasses;
     for (int i = 0; i < columns.size(); ++i) {
-        plan.sourceIndex.insert(columns.at(i).name.toUpper(), i);
-        plan.sourceClasses << settled(columns.at(i).fieldClass);
+        sourceIndex.insert(columns.at(i).name.toUpper(), i);
+        sourceClasses << settled(columns.at(i).fieldClass);
     }
-    const auto check = [&](const QList<ZdiFieldPair>& pairs, const TargetTableInfo& target) {
+    const auto map = [&](const ZdiFieldPair& p, int method, const TargetTableInfo& target) {
+        if (!sourceIndex.contains(p.SourceFieldCode.toUpper()))
+            throw DbError(QStringLiteral("导入表中没有列“%1”").arg(p.SourceFieldCode));
+        if (!target.hasColumn(p.DestFieldCode))
+            throw DbError(QStringLiteral("本系统表“%1”中没有对照列“%2”")
+                              .arg(targetCaption(target.name().toUpper()), p.DestFieldCode));
+        Mapped m;
+        m.source = sourceIndex.value(p.SourceFieldCode.toUpper());
+        m.dest = target.indexOf(p.DestFieldCode);
+        m.sourceClass = sourceClasses.value(m.source);
+        m.targetClass = settled(target.classAt(m.dest));
+        m.method = method;
+        const QString dest = p.DestFieldCode.toUpper();
+        for (const auto& [unit, job] : unitJobColumns()) {
+            m.unit = m.unit || dest == unit;
+            m.job = m.job || dest == job;
+        }
+        if (method == zmManual) {
+            const auto it = valueMaps_.find(p.SourceFieldCode.toUpper());
+            if (it != valueMaps_.end()) {
+                m.map = &it->second;
+                if (!m.map->assistantColumn().isEmpty())
+                    m.assistant = sourceIndex.value(m.map->assistantColumn().toUpper(), -1);
+            }
+        }
+        return m;
+    };
+    // A job is named within its unit: the unit column of the same row says which (the last
+    // row of the correspondence that maps it).
+    const auto withUnits = [&](const QList<ZdiFieldPair>& pairs, std::vector<Mapped>& out,
+                               const TargetTableInfo& target, bool direct) {
         for (const ZdiFieldPair& p : pairs) {
-            if (!plan.sourceIndex.contains(p.SourceFieldCode.toUpper()))
-                throw DbError(QStringLiteral("导入表中没有列“%1”").arg(p.SourceFieldCode));
-            if (!target.hasColumn(p.DestFieldCode))
-                throw DbError(QStringLiteral("本系统表“%1”中没有对照列“%2”")
-                                  .arg(targetCaption(target.name().toUpper()), p.DestFieldCode));
+            Mapped m = map(p, direct ? int(zmDirect) : p.ImportMethord, target);
+            if (m.job) {
+                for (const auto& [unit, job] : unitJobColumns()) {
+                    if (p.DestFieldCode.compare(job, Qt::CaseInsensitive) != 0)
+                        continue;
+                    for (const ZdiFieldPair& u : config_.tableReflect)
+                        if (u.DestFieldCode.compare(unit, Qt::CaseInsensitive) == 0 &&
+                            target.hasColumn(u.DestFieldCode) &&
+                            sourceIndex.contains(u.SourceFieldCode.toUpper()))
+                            m.unitOfJob =
+                                std::make_shared<const Mapped>(map(u, u.ImportMethord, target));
+                }
+            }
+            out.push_back(std::move(m));
         }
     };
-    check(config_.keyFields, *plan.target);
-    check(config_.tableReflect, *plan.target);
-    check(config_.mainKeyFields, *plan.employee);
+    withUnits(config_.keyFields, plan.keys, *plan.target, true);
+    withUnits(config_.tableReflect, plan.reflect, *plan.target, false);
+    withUnits(config_.mainKeyFields, plan.links, *plan.employee, false);
+    for (const ZdiFieldPair& p : config_.keyFields)
+        plan.keyColumns << p.DestFieldCode;
+    if (plan.personRelated)
+        plan.keyColumns << kEmpId;
+    if (!config_.mainKeyFields.isEmpty()) {
+        QStringList where;
+        for (const ZdiFieldPair& p : config_.mainKeyFields)
+            where << plan.employee->quoted(p.DestFieldCode) + QStringLiteral(" = ?");
+        plan.linkSql = QStringLiteral("select EMPID from %1 where %2")
+                           .arg(plan.employee->quotedName(), where.join(QStringLiteral(" and ")));
+    }
 
     if (plan.table == kEmployee) {
         plan.defaults.defaultState = isNull(config_.stateCode) ? QVariant(2) : config_.stateCode;
         plan.property = std::make_unique<TargetTableInfo>(conn, QStringLiteral("JC_PROPERTY"));
         plan.photo = std::make_unique<TargetTableInfo>(conn, QStringLiteral("JC_PERSONPHOTO"));
+        plan.property->setRowsPerStatement(256);
+        plan.photo->setRowsPerStatement(256);
+        TargetRow property(conn, *plan.property, kEmpId);
+        property.set(kEmpId, 0);
+        for (const char* column :
+             {"ISEXPERT", "ISMENTOR", "ISABILITY", "ISVENTURECAPITAL", "ISTRAIN"})
+            property.set(QLatin1String(column), QStringLiteral("否"));
+        property.set(QStringLiteral("ISININSTITUTE"), QStringLiteral("是"));
+        plan.propertyColumns = property.insertIndexes();
+        plan.propertyValues = property.values();
+        plan.propertyKey = plan.property->requireIndex(kEmpId);
+        plan.photoKey = plan.photo->requireIndex(kEmpId);
+        plan.photoColumns = {plan.photoKey};
+        plan.photoValues.resize(size_t(plan.photo->columnCount()));
     }
     if (plan.table == kEmployee || plan.table == kApplicant)
         plan.defaults.identityCardType = conn.scalar(
             QStringLiteral("select ID from DA_DATADICTIONARY where CODE = 'CG' and NAME = ?"),
             {QStringLiteral("身份证")});
+    plan.created = conn.serverNow().date().startOfDay();
+    plan.operatorId = options.operatorId;
+    plan.wantChanges = bool(options.report);
+    if (!options.dryRun)
+        plan.journal = std::make_unique<ImportJournal>();
 }
 
-QVariant ZomarImport::convert(Plan& plan, const TargetTableInfo& target, const ZdiFieldPair& pair,
-                              int method, const QVariantList& row) {
-    const QString dest = pair.DestFieldCode.toUpper();
-    const FieldClass targetClass = settled(target.classOf(dest));
-    const int index = plan.sourceIndex.value(pair.SourceFieldCode.toUpper());
-    const QVariant value = row.value(index);
-    const FieldClass sourceClass = plan.sourceClasses.value(index);
+QVariant ZomarImport::convert(Plan& plan, const Mapped& m, const QVariantList& row) {
+    static const QVariant none;
+    const QVariant& value = m.source < row.size() ? row.at(m.source) : none;
 
     QVariant result;
-    bool isJob = false, isUnit = false;
-    QString unitOfJob;
-    for (const auto& [unit, job] : unitJobColumns()) {
-        isUnit = isUnit || dest == unit;
-        if (dest == job) {
-            isJob = true;
-            unitOfJob = unit;
-        }
-    }
-    if (isJob) {
-        // A job is named within its unit: the unit column of the same row says which.
+    if (m.job) {
         const QString name = value.toString().trimmed();
-        QVariant unitCode;
-        for (const ZdiFieldPair& p : config_.tableReflect)
-            if (p.DestFieldCode.compare(unitOfJob, Qt::CaseInsensitive) == 0)
-                unitCode = convert(plan, target, p, p.ImportMethord, row);
+        const QVariant unitCode = m.unitOfJob ? convert(plan, *m.unitOfJob, row) : QVariant();
         if (!name.isEmpty() && !isNull(unitCode))
             result = system_->scalar(QStringLiteral("select UNITCODE from jc_unit where "
                                                     "PARENTUNIT = ? and INSTLEVEL = ? and "
                                                     "(UNITNAME = ? or UNITCODE = ?)"),
                                      {unitCode, kPostLevel, name, name});
-    } else if (method == zmManual) {
-        const auto it = valueMaps_.find(pair.SourceFieldCode.toUpper());
-        if (it != valueMaps_.end() && !isNull(value)) {
+    } else if (m.method == zmManual) {
+        if (m.map && !isNull(value)) {
             QString text = value.toString();
-            if (!it->second.assistantColumn().isEmpty())
-                text = CombinStringsByOr(
-                    text,
-                    row.value(plan.sourceIndex.value(it->second.assistantColumn().toUpper(), -1))
-                        .toString());
-            const QVariant stored = it->second.storedFor(text);
-            result = directValue(stored, FieldClass::Char, targetClass, config_.DateFormat);
+            if (!m.map->assistantColumn().isEmpty())
+                text = CombinStringsByOr(text, row.value(m.assistant).toString());
+            const QVariant stored = m.map->storedFor(text);
+            result =
+                directValue(stored, FieldClass::Char, m.targetClass, config_.DateFormat, plan.days);
         }
     } else {
-        result = directValue(value, sourceClass, targetClass, config_.DateFormat);
+        result = directValue(value, m.sourceClass, m.targetClass, config_.DateFormat, plan.days);
     }
-    if (isUnit && isNull(result) && !isNull(value)) {
+    if (m.unit && isNull(result) && !isNull(value)) {
         // Units are named in the source; a name (or a code) finds the unit.
         const QString name = value.toString().trimmed();
         auto it = plan.unitByName.find(name);
@@ -455,46 +566,40 @@ void ZomarImport::importRow(Plan& plan, const QVariantList& row, int number, Imp
     // The person the row belongs to, by the person link (bound values).
     QVariant empId;
     if (plan.personRelated) {
-        if (config_.mainKeyFields.isEmpty())
+        if (plan.links.empty())
             return finish(ZdiRowReport::NoPerson);
-        QStringList where;
         QVariantList values;
-        for (const ZdiFieldPair& p : config_.mainKeyFields) {
-            const QVariant v = convert(plan, *plan.employee, p, p.ImportMethord, row);
+        for (const Mapped& m : plan.links) {
+            const QVariant v = convert(plan, m, row);
             if (isNull(v))
                 return finish(ZdiRowReport::NoPerson);
-            where << plan.employee->quoted(p.DestFieldCode) + QStringLiteral(" = ?");
             values << v;
         }
-        QSqlQuery q =
-            conn.select(QStringLiteral("select EMPID from %1 where %2")
-                            .arg(plan.employee->quotedName(), where.join(QStringLiteral(" and "))),
-                        values);
+        QSqlQuery& q = plan.employee->query(plan.linkSql, values);
         if (q.next())
             empId = q.value(0);
         // A link that finds two people ties the row to neither.
-        if (isNull(empId) || q.next())
+        const bool two = q.next();
+        q.finish();
+        if (isNull(empId) || two)
             return finish(ZdiRowReport::NoPerson);
     }
 
     // The row already there, by the duplicate key (bound values).
     std::vector<TargetRow> found;
-    if (!config_.keyFields.isEmpty()) {
-        QStringList columns;
+    if (!plan.keys.empty()) {
         QVariantList values;
         bool usable = true;
-        for (const ZdiFieldPair& p : config_.keyFields) {
-            const QVariant v = convert(plan, *plan.target, p, zmDirect, row);
+        for (const Mapped& m : plan.keys) {
+            const QVariant v = convert(plan, m, row);
             usable = usable && !isNull(v);
-            columns << p.DestFieldCode;
             values << v;
         }
-        if (plan.personRelated) {
-            columns << kEmpId;
+        if (plan.personRelated)
             values << empId;
-        }
         if (usable)
-            found = TargetRow::select(conn, *plan.target, plan.keyColumn, columns, values, 2);
+            found =
+                TargetRow::select(conn, *plan.target, plan.keyColumn, plan.keyColumns, values, 2);
     }
     // A key found twice names no single row: the row is left alone.
     if (found.size() > 1)
@@ -503,55 +608,45 @@ void ZomarImport::importRow(Plan& plan, const QVariantList& row, int number, Imp
     if (!isNew && config_.clash == dcpmSkip)
         return finish(ZdiRowReport::Skip);
 
-    QHash<QString, QVariant> before;
+    std::vector<QVariant> before;
     if (isNew) {
-        found.emplace_back(conn, *plan.target, plan.keyColumn);
+        if (!plan.newRow)
+            plan.newRow = std::make_unique<TargetRow>(conn, *plan.target, plan.keyColumn);
+        plan.newRow->clearForNew();
     } else {
-        for (const QString& c : plan.columns)
-            before.insert(c, found.front().value(c));
+        before = found.front().values();
     }
-    TargetRow& target = found.front();
+    TargetRow& target = isNew ? *plan.newRow : found.front();
     if (!isNew && config_.clash == dcpmReplace) {
-        QStringList keep = {kEmpId};
-        if (plan.table == kApplicant)
-            keep = {QStringLiteral("INVETEEID")};
-        else if (plan.table != kEmployee)
-            keep << kId;
-        for (const QString& c : plan.columns)
-            if (!keep.contains(c) && !target.isNull(c))
+        for (int c = 0; c < plan.target->columnCount(); ++c)
+            if (!plan.keepOnReplace[size_t(c)] && !target.isNull(c))
                 target.set(c, QVariant());
     }
     if (isNew) {
-        if (plan.table == kEmployee) {
-            target.set(kEmpId, plan.takeKey(conn, kEmployee));
-        } else if (plan.table == kApplicant) {
-            target.set(QStringLiteral("INVETEEID"), plan.takeKey(conn, kEmployee));
-        } else {
-            target.set(kId, plan.takeKey(conn, plan.table));
-        }
+        target.set(plan.keyIndex,
+                   plan.takeKey(conn, plan.table == kApplicant ? kEmployee : plan.table));
         if (plan.table == kEmployee || plan.table == kApplicant) {
-            target.set(QStringLiteral("CREATEUSER"), plan.operatorId);
-            target.set(QStringLiteral("CREATEDATE"), plan.created);
+            target.set(plan.createUserIndex, plan.operatorId);
+            target.set(plan.createDateIndex, plan.created);
         }
         if (plan.personRelated)
-            target.set(kEmpId, empId);
+            target.set(plan.empIdIndex, empId);
     }
 
     const bool supply = !isNew && config_.clash == dcpmSupplyField;
-    for (const ZdiFieldPair& p : config_.tableReflect) {
-        QVariant v = convert(plan, *plan.target, p, p.ImportMethord, row);
+    for (const Mapped& m : plan.reflect) {
+        QVariant v = convert(plan, m, row);
         if (isNull(v))
-            v = nullFor(settled(plan.target->classOf(p.DestFieldCode)));
-        if (supply && !target.isNull(p.DestFieldCode))
+            v = nullFor(m.targetClass);
+        if (supply && !target.isNull(m.dest))
             continue;
-        target.set(p.DestFieldCode, v);
+        target.set(m.dest, std::move(v));
     }
 
     if (plan.table == kEmployee || plan.table == kApplicant)
         plan.defaults.apply(target);
-    if (isNew && plan.target->hasColumn(QStringLiteral("AFTEREDUCATION")) &&
-        target.isNull(QStringLiteral("AFTEREDUCATION")))
-        target.set(QStringLiteral("AFTEREDUCATION"), QStringLiteral("否"));
+    if (isNew && plan.afterEducationIndex >= 0 && target.isNull(plan.afterEducationIndex))
+        target.set(plan.afterEducationIndex, QStringLiteral("否"));
     if (isNew && plan.table == QLatin1String("XC_SALARYTIMECARD")) {
         const auto preset = [&](const char* column, const QVariant& value) {
             if (target.isNull(QLatin1String(column)))
@@ -563,54 +658,47 @@ void ZomarImport::importRow(Plan& plan, const QVariantList& row, int number, Imp
         preset("TEMPLISUSED", QStringLiteral("否"));
         preset("NEEDPAYSALARY", QStringLiteral("是"));
     }
-    // Only the columns set can have changed; they are reported in the table's order.
-    std::vector<std::pair<int, QString>> set;
-    for (const QString& c : target.setColumns())
-        set.emplace_back(plan.columnOrder.value(c), c);
-    std::sort(set.begin(), set.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [order, c] : set) {
-        const QVariant now = target.value(c);
-        const QVariant old = before.value(c);
-        if (isNew ? !isNull(now) : (isNull(now) != isNull(old) || now != old))
-            report.changes.append({c, old, now});
+    // Only the columns set can have changed; they are reported in the table's order. The
+    // journal keeps them for an updated row; a new row is reported only when asked for.
+    if (!isNew || plan.wantChanges) {
+        std::vector<int> set = target.setIndexes();
+        std::sort(set.begin(), set.end());
+        static const QVariant none;
+        for (int c : set) {
+            const QVariant& now = target.value(c);
+            const QVariant& old = isNew ? none : before[size_t(c)];
+            if (isNew ? !isNull(now) : (isNull(now) != isNull(old) || now != old))
+                report.changes.append({plan.target->columnName(c), old, now});
+        }
+    }
+    report.key = target.value(plan.keyIndex);
+    if (plan.journal) {
+        if (isNew)
+            plan.journal->inserted(target, report.key);
+        else
+            plan.journal->updated(*plan.target, report);
     }
     target.post();
     if (isNew && plan.table == kEmployee) {
-        const QVariant id = target.value(kEmpId);
-        TargetRow property(conn, *plan.property, kEmpId);
-        property.set(kEmpId, id);
-        for (const char* column :
-             {"ISEXPERT", "ISMENTOR", "ISABILITY", "ISVENTURECAPITAL", "ISTRAIN"})
-            property.set(QLatin1String(column), QStringLiteral("否"));
-        property.set(QStringLiteral("ISININSTITUTE"), QStringLiteral("是"));
-        property.post();
-        TargetRow photo(conn, *plan.photo, kEmpId);
-        photo.set(kEmpId, id);
-        photo.post();
+        plan.propertyValues[size_t(plan.propertyKey)] = report.key;
+        plan.property->insert(plan.propertyColumns, plan.propertyValues);
+        plan.photoValues[size_t(plan.photoKey)] = report.key;
+        plan.photo->insert(plan.photoColumns, plan.photoValues);
     }
-    report.key = target.value(plan.keyColumn);
     finish(isNew ? ZdiRowReport::Insert : ZdiRowReport::Update);
 }
 
 ImportResult ZomarImport::run(const Options& options) {
     Plan plan;
     ImportResult result;
-    prepare(plan);
+    prepare(plan, options);
     Connection& conn = *system_;
-    plan.created = conn.serverNow().date().startOfDay();
-    plan.operatorId = options.operatorId;
-    // Every row's report is kept for the journal of a committed run.
-    QList<ZdiRowReport> journal;
-    reportFn_ = [&](const ZdiRowReport& row) {
-        if (!options.dryRun)
-            journal << row;
-        if (options.report)
-            options.report(row);
-    };
+    reportFn_ = options.report;
     lastBatch_ = 0;
     Transaction tx(conn);
     createdUnits_ = establishUnitsAndJobs();
+    if (plan.journal)
+        plan.journal->unitsCreated(createdUnits_);
     const QString table = source_->requireTable(config_.SourceTableName);
     const int total = source_->rowCount(table);
     if (options.progress && !options.progress(0, total))
@@ -623,9 +711,14 @@ ImportResult ZomarImport::run(const Options& options) {
             throw ImportCancelled();
         return true;
     });
+    // Rows still gathered are written: a failure among them fails the import.
+    plan.target->flush();
+    if (plan.property)
+        plan.property->flush();
+    if (plan.photo)
+        plan.photo->flush();
     if (!options.dryRun) {
-        const int batch =
-            writeImportJournal(conn, options.operatorId, config_, journal, createdUnits_);
+        const int batch = plan.journal->write(conn, options.operatorId, config_);
         tx.commit();
         lastBatch_ = batch;
     }

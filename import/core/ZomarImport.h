@@ -92,10 +92,10 @@ public:
 
 private:
     struct Plan;
-    void prepare(Plan& plan);
+    struct Mapped;
+    void prepare(Plan& plan, const Options& options);
     void importRow(Plan& plan, const QVariantList& row, int number, ImportResult& result);
-    QVariant convert(Plan& plan, const class TargetTableInfo& target, const ZdiFieldPair& pair,
-                     int method, const QVariantList& row);
+    QVariant convert(Plan& plan, const Mapped& m, const QVariantList& row);
 
     Connection* system_;
     host::TUnitInstitution* units_;

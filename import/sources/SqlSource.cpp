@@ -1,6 +1,7 @@
 #include "import/sources/SqlSource.h"
 
 #include "db/DbError.h"
+#include "db/SqliteRows.h"
 
 #include <QAtomicInteger>
 #include <QFileInfo>
@@ -161,6 +162,17 @@ QList<SourceColumn> SqlSource::columns(const QString& table) {
 
 void SqlSource::readRows(const QString& table,
                          const std::function<bool(const QVariantList& row)>& row) {
+    // An SQLite file is read straight from SQLite, without Qt's cache of every value.
+    QString error;
+    switch (readSqliteRows(db(), QStringLiteral("select * from %1").arg(quotedTable(table)), row,
+                           error)) {
+        case SqliteRead::Done:
+            return;
+        case SqliteRead::Failed:
+            throw DbError(QStringLiteral("读取导入表“%1”时出错：%2").arg(table, error));
+        case SqliteRead::NotSqlite:
+            break;
+    }
     QSqlQuery q(db());
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("select * from %1").arg(quotedTable(table))))

@@ -96,7 +96,31 @@ QDateTime parseDbValue(const QVariant& value) {
 }
 
 QString toIsoText(const QDateTime& value) {
-    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!value.isValid())
+        return {};
+    const QDate d = value.date();
+    const QTime t = value.time();
+    if (d.year() < 1 || d.year() > 9999)
+        return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // Written by hand: every date bound to the database passes here, and the general
+    // formatter goes through the locale for each one.
+    QChar text[19];
+    const auto put = [&text](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            text[at + i] = QLatin1Char(char('0' + value % 10));
+    };
+    put(0, d.year(), 4);
+    text[4] = QLatin1Char('-');
+    put(5, d.month(), 2);
+    text[7] = QLatin1Char('-');
+    put(8, d.day(), 2);
+    text[10] = QLatin1Char(' ');
+    put(11, t.hour(), 2);
+    text[13] = QLatin1Char(':');
+    put(14, t.minute(), 2);
+    text[16] = QLatin1Char(':');
+    put(17, t.second(), 2);
+    return QString(text, 19);
 }
 
 }  // namespace vv::DateSerial

@@ -1,0 +1,233 @@
+#include "db/RowInserter.h"
+
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include "db/SqliteRows.h"
+
+#include <sqlite3.h>
+#include <QDateTime>
+#include <QSqlQuery>
+#include <vector>
+
+namespace vv {
+
+class RowInserter::Impl {
+public:
+    explicit Impl(int columns) : columns_(columns) {}
+    virtual ~Impl() = default;
+    virtual void add(const QVariant* values) = 0;
+    virtual void flush() = 0;
+    int columns() const { return columns_; }
+
+private:
+    int columns_;
+};
+
+namespace {
+
+QString insertSql(const QString& table, const QStringList& columns, int rows) {
+    QString row = QStringLiteral("(?");
+    for (qsizetype i = 1; i < columns.size(); ++i)
+        row += QStringLiteral(", ?");
+    row += QLatin1Char(')');
+    QString sql =
+        QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(QLatin1String(", ")));
+    for (int i = 0; i < rows; ++i) {
+        if (i > 0)
+            sql += QStringLiteral(", ");
+        sql += row;
+    }
+    return sql;
+}
+
+// What Qt's drivers bind as NULL: besides a null variant, a null text or byte array and an
+// invalid date, so that both ways of writing store the same.
+bool isNullValue(const QVariant& v) {
+    if (v.isNull())
+        return true;
+    switch (v.typeId()) {
+        case QMetaType::QString:
+            return static_cast<const QString*>(v.constData())->isNull();
+        case QMetaType::QByteArray:
+            return static_cast<const QByteArray*>(v.constData())->isNull();
+        case QMetaType::QDateTime:
+            return !static_cast<const QDateTime*>(v.constData())->isValid();
+        case QMetaType::QDate:
+            return static_cast<const QDate*>(v.constData())->isNull();
+        default:
+            return false;
+    }
+}
+
+// SQLite: a statement of our own on the connection's handle, stepped as each row arrives.
+class SqliteInserter : public RowInserter::Impl {
+public:
+    SqliteInserter(sqlite3* db, const SqlDialect& dialect, const QString& sql, int columns)
+        : Impl(columns), db_(db), dialect_(dialect), sql_(sql), converted_(columns) {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
+                               &stmt_, nullptr) != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)), sql_);
+    }
+    ~SqliteInserter() override { sqlite3_finalize(stmt_); }
+
+    void add(const QVariant* values) override {
+        for (int i = 0; i < columns(); ++i) {
+            const QVariant* v = &values[i];
+            if (v->typeId() == QMetaType::QDateTime || v->typeId() == QMetaType::QDate) {
+                converted_[i] = dialect_.toDb(*v);
+                v = &converted_[i];
+            }
+            int rc = SQLITE_OK;
+            if (isNullValue(*v)) {
+                rc = sqlite3_bind_null(stmt_, i + 1);
+            } else {
+                switch (v->typeId()) {
+                    case QMetaType::QString: {
+                        // The text stays alive in its variant until the row is stepped.
+                        const QString* s = static_cast<const QString*>(v->constData());
+                        rc = sqlite3_bind_text16(stmt_, i + 1, s->utf16(),
+                                                 int(s->size() * sizeof(QChar)), SQLITE_STATIC);
+                        break;
+                    }
+                    case QMetaType::QByteArray: {
+                        const QByteArray* b = static_cast<const QByteArray*>(v->constData());
+                        rc = sqlite3_bind_blob(stmt_, i + 1, b->constData(), int(b->size()),
+                                               SQLITE_STATIC);
+                        break;
+                    }
+                    case QMetaType::Int:
+                    case QMetaType::Bool:
+                    case QMetaType::UInt:
+                    case QMetaType::LongLong:
+                        rc = sqlite3_bind_int64(stmt_, i + 1, v->toLongLong());
+                        break;
+                    case QMetaType::Double:
+                        rc = sqlite3_bind_double(stmt_, i + 1, v->toDouble());
+                        break;
+                    default: {
+                        const QString s = v->toString();
+                        rc = sqlite3_bind_text16(stmt_, i + 1, s.utf16(),
+                                                 int(s.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+                    }
+                }
+            }
+            if (rc != SQLITE_OK)
+                fail();
+        }
+        const int rc = sqlite3_step(stmt_);
+        if (rc != SQLITE_DONE)
+            fail();
+        sqlite3_reset(stmt_);
+    }
+    void flush() override {}
+
+private:
+    [[noreturn]] void fail() {
+        const QString text = QString::fromUtf8(sqlite3_errmsg(db_));
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        throw DbError(text, sql_);
+    }
+
+    sqlite3* db_;
+    const SqlDialect& dialect_;
+    QString sql_;
+    sqlite3_stmt* stmt_ = nullptr;
+    std::vector<QVariant> converted_;
+};
+
+// Other backends: rows gathered and sent several to one statement through Qt.
+class BatchInserter : public RowInserter::Impl {
+public:
+    BatchInserter(Connection& conn, QString table, QStringList columns, int rowsPerStatement)
+        : Impl(int(columns.size())),
+          conn_(conn),
+          table_(std::move(table)),
+          columnNames_(std::move(columns)),
+          rows_(std::max(1, rowsPerStatement)) {
+        pending_.reserve(size_t(rows_) * size_t(Impl::columns()));
+    }
+
+    void add(const QVariant* values) override {
+        for (int i = 0; i < columns(); ++i)
+            pending_.push_back(conn_.dialect().toDb(values[i]));
+        if (int(pending_.size()) >= rows_ * columns())
+            flush();
+    }
+
+    void flush() override {
+        if (pending_.empty())
+            return;
+        const int rows = int(pending_.size()) / columns();
+        QSqlQuery other;
+        QSqlQuery* q = &full_;
+        if (rows != rows_ || !fullPrepared_) {
+            if (rows != rows_) {
+                other = conn_.newQuery();
+                q = &other;
+            } else {
+                full_ = conn_.newQuery();
+                fullPrepared_ = true;
+            }
+            conn_.prepare(*q, insertSql(table_, columnNames_, rows), QVariantList());
+        }
+        for (int i = 0; i < int(pending_.size()); ++i)
+            q->bindValue(i, pending_[size_t(i)]);
+        pending_.clear();
+        conn_.execPrepared(*q);
+        q->finish();
+    }
+
+private:
+    Connection& conn_;
+    QString table_;
+    QStringList columnNames_;
+    int rows_;
+    std::vector<QVariant> pending_;
+    QSqlQuery full_;
+    bool fullPrepared_ = false;
+};
+
+// A row of defaults only: nothing to bind, nothing to gather.
+class DefaultsInserter : public RowInserter::Impl {
+public:
+    DefaultsInserter(Connection& conn, const QString& table)
+        : Impl(0), conn_(conn), sql_(QStringLiteral("insert into %1 default values").arg(table)) {}
+    void add(const QVariant*) override { conn_.exec(sql_); }
+    void flush() override {}
+
+private:
+    Connection& conn_;
+    QString sql_;
+};
+
+}  // namespace
+
+RowInserter::RowInserter(Connection& conn, const QString& quotedTable,
+                         const QStringList& quotedColumns, int rowsPerStatement) {
+    if (quotedColumns.isEmpty())
+        d_ = std::make_unique<DefaultsInserter>(conn, quotedTable);
+    else if (sqlite3* db = sqliteHandle(conn.database()))
+        d_ = std::make_unique<SqliteInserter>(db, conn.dialect(),
+                                              insertSql(quotedTable, quotedColumns, 1),
+                                              int(quotedColumns.size()));
+    else
+        d_ = std::make_unique<BatchInserter>(conn, quotedTable, quotedColumns, rowsPerStatement);
+}
+
+RowInserter::~RowInserter() = default;
+
+int RowInserter::columnCount() const {
+    return d_->columns();
+}
+
+void RowInserter::add(const QVariant* values) {
+    d_->add(values);
+}
+
+void RowInserter::flush() {
+    d_->flush();
+}
+
+}  // namespace vv
