@@ -40,11 +40,12 @@ QString usageText() {
         "                       按花名册文件查询人员，写入 .csv/.txt、.htm、.xml 或 .xlsx\n"
         "                       文件（按扩展名）；按操作员 ID（默认 0）的机构权限，年龄按\n"
         "                       该日（默认为服务器的今天）计算\n"
-        "  import --config 文件.zdi [--dry-run] [--report 文件.csv]\n"
+        "  import --config 文件.zdi [--dry-run] [--report 文件.csv] [--operator ID]\n"
         "                       按导入配置文件导入数据（一个事务），打印一行\n"
         "                       read=读入 inserted=新增 updated=更新 skipped=跳过；\n"
-        "                       --dry-run 只试导入，数据库不变；--report 写出每行的处理\n"
-        "  import-undo 批次号 [--force]\n"
+        "                       --dry-run 只试导入，数据库不变；--report 写出每行的处理；\n"
+        "                       以操作员 ID（默认 0）的名义，需有数据导入的权限\n"
+        "  import-undo 批次号 [--force] [--operator ID]\n"
         "                       撤销一次导入；导入后又被修改的行列出并保留，--force 时也撤销\n"
         "  --help               显示本说明\n");
 }

@@ -1,9 +1,11 @@
 #include "ImportCommand.h"
 
+#include "app/HeadlessOperator.h"
 #include "app/NoDialogs.h"
 
 #include "db/Connection.h"
 #include "db/DbError.h"
+#include "host/ActionList.h"
 #include "host/Dialogs.h"
 #include "host/UnitInstitution.h"
 #include "import/core/ImportJournal.h"
@@ -29,15 +31,49 @@ QString csvField(const QString& text) {
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+// The operator a command acts for, checked as the window's command is: known to the database
+// and holding the data import command (the window's undo is a button of the same window).
+// Returns 0 when the operator may go on, else the exit code after one line.
+int checkOperator(Connection& conn, int operatorId, QTextStream& err) {
+    if (const QString unknown = unknownOperatorError(conn, operatorId); !unknown.isEmpty()) {
+        err << QStringLiteral("vavavarori: ") << unknown << Qt::endl;
+        return kExitFailure;
+    }
+    const QString key = host::TActionList::rightsKey(QStringLiteral("mmVavavaRorir"),
+                                                     QStringLiteral("actImportPersonsData"));
+    if (!operatorMayRun(conn, operatorId, key)) {
+        err << QStringLiteral("vavavarori: 操作员 %1 没有数据导入的权限").arg(operatorId)
+            << Qt::endl;
+        return kExitFailure;
+    }
+    return 0;
+}
+
+// `--operator ID` at args[i]; false after one line when the value is of the wrong form.
+bool takeOperator(const QStringList& args, int& i, int& operatorId, QTextStream& err) {
+    QString error;
+    const std::optional<int> id = parseOperatorId(args.at(++i), error);
+    if (!id) {
+        err << QStringLiteral("vavavarori: ") << error << Qt::endl;
+        return false;
+    }
+    operatorId = *id;
+    return true;
+}
+
 }  // namespace
 
 int runImport(Connection& conn, const QStringList& args, QTextStream& out, QTextStream& err) {
     QString config, report;
     bool dryRun = false;
+    int operatorId = 0;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args.at(i);
         const bool hasValue = i + 1 < args.size();
-        if (a == QLatin1String("--config") && hasValue) {
+        if (a == QLatin1String("--operator") && hasValue) {
+            if (!takeOperator(args, i, operatorId, err))
+                return kExitUsage;
+        } else if (a == QLatin1String("--config") && hasValue) {
             config = args.at(++i);
         } else if (a == QLatin1String("--report") && hasValue) {
             report = args.at(++i);
@@ -57,6 +93,8 @@ int runImport(Connection& conn, const QStringList& args, QTextStream& out, QText
         err << QStringLiteral("vavavarori: 导入配置文件不存在：%1").arg(config) << Qt::endl;
         return 1;
     }
+    if (const int refused = checkOperator(conn, operatorId, err))
+        return refused;
 
     NoDialogs dialogs;
     auto units = host::UnitInstitution(conn, dialogs);
@@ -97,6 +135,7 @@ int runImport(Connection& conn, const QStringList& args, QTextStream& out, QText
     }
     import::ZomarImport::Options options;
     options.dryRun = dryRun;
+    options.operatorId = operatorId;
     if (reportFile) {
         options.report = [&reportText, &captions](const import::ZdiRowReport& row) {
             const QString head = QString::number(row.row) + QLatin1Char(',') +
@@ -143,11 +182,16 @@ int runImport(Connection& conn, const QStringList& args, QTextStream& out, QText
 int runImportUndo(Connection& conn, const QStringList& args, QTextStream& out, QTextStream& err) {
     int batch = 0;
     bool force = false;
-    for (const QString& a : args) {
+    int operatorId = 0;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args.at(i);
         bool ok = false;
         const int n = a.toInt(&ok);
         if (a == QLatin1String("--force")) {
             force = true;
+        } else if (a == QLatin1String("--operator") && i + 1 < args.size()) {
+            if (!takeOperator(args, i, operatorId, err))
+                return kExitUsage;
         } else if (ok && n > 0 && batch == 0) {
             batch = n;
         } else {
@@ -159,6 +203,8 @@ int runImportUndo(Connection& conn, const QStringList& args, QTextStream& out, Q
         err << QStringLiteral("vavavarori: import-undo 命令需要导入批次号") << Qt::endl;
         return 2;
     }
+    if (const int refused = checkOperator(conn, operatorId, err))
+        return refused;
     import::UndoResult r;
     try {
         r = import::undoImport(conn, batch, force);

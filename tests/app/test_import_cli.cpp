@@ -4,6 +4,9 @@
 #include "CliTest.h"
 
 #include "db/Connection.h"
+#include "host/ActionList.h"
+#include "hostapp/Operators.h"
+#include "hostapp/Popedom.h"
 #include "import/core/ZdiFile.h"
 #include "schema/Setup.h"
 #include "util/Text.h"
@@ -241,6 +244,56 @@ TEST_P(ImportCli, FailuresAreOneLineNonZeroAndKeepNothing) {
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("10004"))) << r.err.toStdString();
     EXPECT_EQ(dump(), before);
+}
+
+// Both commands act for an operator as the window does: one the database holds, with the data
+// import command; the journal and the new persons record who imported.
+TEST_P(ImportCli, ActForAnOperatorWhoHoldsTheImportCommand) {
+    const int op = hostapp::Operators::create(db(), QStringLiteral("zhou"), QStringLiteral("周"),
+                                              QStringLiteral("secret-1"));
+    const int other = hostapp::Operators::create(db(), QStringLiteral("wu"), QStringLiteral("吴"),
+                                                 QStringLiteral("secret-2"));
+    const QString config = configure("gh,xm,syq\nA1,新名,30\nB2,另一人,\n", kReflect);
+    // Refusals for the operator named: nothing runs, nothing changes.
+    const auto refusals = [&](const QString& command, QStringList args, int lacking) {
+        const QStringList before = dump();
+        const struct {
+            QString op;
+            int code;
+        } cases[] = {
+            {QString::number(lacking), 1}, {QStringLiteral("4711"), 1}, {QStringLiteral("x"), 2}};
+        for (const auto& c : cases) {
+            const CliRun r = run(command, args + QStringList{QStringLiteral("--operator"), c.op});
+            EXPECT_EQ(r.code, c.code) << command.toStdString() << " " << c.op.toStdString();
+            EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+            EXPECT_TRUE(isOneLine(r.err)) << r.err.toStdString();
+        }
+        EXPECT_EQ(dump(), before) << command.toStdString();
+    };
+    refusals(QStringLiteral("import"), {QStringLiteral("--config"), config}, op);
+
+    hostapp::grantRight(db(), op,
+                        host::TActionList::rightsKey(QStringLiteral("mmVavavaRorir"),
+                                                     QStringLiteral("actImportPersonsData")),
+                        QString());
+    CliRun r = import(
+        {QStringLiteral("--config"), config, QStringLiteral("--operator"), QString::number(op)});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QString batch = r.out.trimmed().section(QStringLiteral("batch="), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("select OPERATORID from IMPORT_BATCH where BATCHID = ?"),
+                          {batch})
+                  .toInt(),
+              op);
+    EXPECT_EQ(db().scalar(QStringLiteral("select CREATEUSER from JC_EMPLOYEE where "
+                                         "EMPLOYEECARD = 'B2'"))
+                  .toInt(),
+              op);
+
+    refusals(QStringLiteral("import-undo"), {batch}, other);
+    r = run(QStringLiteral("import-undo"),
+            {batch, QStringLiteral("--operator"), QString::number(op)});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from JC_EMPLOYEE")).toInt(), 1);
 }
 
 TEST_P(ImportCli, UndoRestoresTheDatabaseAndLeavesLaterEditsUnlessForced) {
