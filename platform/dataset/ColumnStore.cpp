@@ -191,11 +191,4 @@ qint64 ColumnStore::memoryBytes() const {
     return bytes;
 }
 
-qint64 ColumnStore::textChars() const {
-    qint64 n = 0;
-    for (const Column& c : columns_)
-        n += static_cast<qint64>(c.pool.size());
-    return n;
-}
-
 }  // namespace vv

@@ -48,7 +48,6 @@ public:
         const TextRef& t = c.texts[row];
         return QStringView(c.pool.data() + t.offset, static_cast<qsizetype>(t.length));
     }
-    const QByteArray& blobAt(int col, std::uint32_t row) const { return columns_[col].blobs[row]; }
 
     // The cell as a QVariant of the column's type (DateTime as QDateTime); null -> QVariant().
     QVariant value(int col, std::uint32_t row) const;
@@ -63,8 +62,6 @@ public:
     void shrink();
     // Bytes held beyond the text characters themselves.
     qint64 memoryBytes() const;
-    // Characters held in the text pools (live and replaced ones).
-    qint64 textChars() const;
 
 private:
     struct TextRef {

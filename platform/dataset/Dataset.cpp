@@ -1,11 +1,12 @@
 #include "dataset/Dataset.h"
 
+#include "dataset/DeclaredTypes.h"
+#include "dataset/RowWriter.h"
 #include "dataset/SqlText.h"
 #include "db/Connection.h"
 #include "db/Identifiers.h"
 #include "util/DateSerial.h"
 
-#include <QMutex>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlField>
@@ -18,183 +19,6 @@
 namespace vv {
 
 namespace {
-
-const QString kChangedByOthers = QStringLiteral("记录已被其他用户修改或删除");
-const QString kRowNotUnique =
-    QStringLiteral("表中有多条记录与这一行相同，无法确定是哪一条；没有保存任何更改");
-
-// A row's change touches that row alone: when its key finds several, nothing is kept.
-void writeOneRow(Connection& conn, const QString& sql, const QVariantList& params) {
-    Transaction tx(conn);
-    const int rows = conn.exec(sql, params);
-    if (rows == 0)
-        throw DbError(kChangedByOthers, sql);
-    if (rows > 1)
-        throw DbError(kRowNotUnique, sql);
-    tx.commit();
-}
-
-// ---- Declared column types, cached per connection -------------------------------------------
-
-struct TableCatalogue {
-    QHash<QString, ColumnInfo> columns;  // upper-case column name
-    QSet<QString> absent;                // upper-case names known not to be columns
-};
-using CataloguePtr = std::shared_ptr<TableCatalogue>;
-
-class CatalogueCache {
-public:
-    CataloguePtr find(const QString& conn, const QString& table) {
-        QMutexLocker lock(&mutex_);
-        return byConnection_.value(conn).value(table);
-    }
-    void store(const QString& conn, const QString& table, CataloguePtr cat) {
-        QMutexLocker lock(&mutex_);
-        byConnection_[conn].insert(table, std::move(cat));
-    }
-    void forget(const QString& conn) {
-        QMutexLocker lock(&mutex_);
-        byConnection_.remove(conn);
-    }
-
-private:
-    QMutex mutex_;
-    QHash<QString, QHash<QString, CataloguePtr>> byConnection_;
-};
-
-CatalogueCache& catalogueCache() {
-    static CatalogueCache cache;
-    return cache;
-}
-
-CataloguePtr loadCatalogue(Connection& conn, const QString& table) {
-    auto cat = std::make_shared<TableCatalogue>();
-    const QString base = table.mid(table.lastIndexOf(QLatin1Char('.')) + 1);
-    const QList<ColumnInfo> cols = conn.dialect().columns(conn, base);
-    for (const ColumnInfo& c : cols)
-        cat->columns.insert(c.name.toUpper(), c);
-    catalogueCache().store(conn.connectionName(), table.toUpper(), cat);
-    return cat;
-}
-
-FieldType fromColType(ColType t) {
-    switch (t) {
-        case ColType::Integer:
-        case ColType::BigInt:
-            return FieldType::Integer;
-        case ColType::Numeric:
-        case ColType::Double:
-            return FieldType::Double;
-        case ColType::DateTime:
-            return FieldType::DateTime;
-        case ColType::Blob:
-            return FieldType::Blob;
-        case ColType::Text:
-        case ColType::Memo:
-            break;
-    }
-    return FieldType::Text;
-}
-
-// The type when the driver is specific about it; false when it reports text or nothing.
-bool typeFromDriver(int metaType, FieldType& out) {
-    switch (metaType) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-            out = FieldType::Integer;
-            return true;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            out = FieldType::Double;
-            return true;
-        case QMetaType::Bool:
-            out = FieldType::Bool;
-            return true;
-        case QMetaType::QDate:
-        case QMetaType::QDateTime:
-            out = FieldType::DateTime;
-            return true;
-        case QMetaType::QByteArray:
-            out = FieldType::Blob;
-            return true;
-        default:
-            return false;
-    }
-}
-
-// ---- Reading dates ---------------------------------------------------------------------
-
-int digits(QStringView s, int from, int count) {
-    int v = 0;
-    for (int i = from; i < from + count; ++i) {
-        const char16_t c = s.at(i).unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        v = v * 10 + (c - u'0');
-    }
-    return v;
-}
-
-// 'YYYY-MM-DD' or 'YYYY-MM-DD HH:MM:SS[.fff]' (also with 'T'), the forms SQLite holds, read
-// without building a QDateTime. Anything else is left to DateSerial::parseDbValue.
-bool fastIsoSerial(QStringView s, double& out) {
-    static const qint64 epochJd = QDate(1899, 12, 30).toJulianDay();
-    const int n = static_cast<int>(s.size());
-    if (n != 10 && n < 19)
-        return false;
-    if (s.at(4) != u'-' || s.at(7) != u'-')
-        return false;
-    const int y = digits(s, 0, 4);
-    const int m = digits(s, 5, 2);
-    const int d = digits(s, 8, 2);
-    if (y < 0 || m < 0 || d < 0)
-        return false;
-    qint64 ms = 0;
-    if (n > 10) {
-        if ((s.at(10) != u' ' && s.at(10) != u'T') || s.at(13) != u':' || s.at(16) != u':')
-            return false;
-        const int hh = digits(s, 11, 2);
-        const int mi = digits(s, 14, 2);
-        const int ss = digits(s, 17, 2);
-        if (hh < 0 || hh > 23 || mi < 0 || mi > 59 || ss < 0 || ss > 59)
-            return false;
-        int frac = 0;
-        if (n > 19) {
-            const int count = n - 20;
-            if (s.at(19) != u'.' || count < 1 || count > 9 || digits(s, 20, count) < 0)
-                return false;
-            frac = digits(s, 20, std::min(count, 3));
-            for (int k = count; k < 3; ++k)
-                frac *= 10;
-        }
-        ms = ((hh * 60 + mi) * 60 + ss) * 1000LL + frac;
-    }
-    const QDate date(y, m, d);
-    if (!date.isValid())
-        return false;
-    out = static_cast<double>(date.toJulianDay() - epochJd) + static_cast<double>(ms) / 86400000.0;
-    return true;
-}
-
-bool readSerial(const QVariant& v, double& out) {
-    if (v.typeId() == QMetaType::QString &&
-        fastIsoSerial(*static_cast<const QString*>(v.constData()), out))
-        return true;
-    const QDateTime dt = DateSerial::parseDbValue(v);
-    if (!dt.isValid())
-        return false;
-    out = DateSerial::fromDateTime(dt);
-    return true;
-}
 
 // A hashable form of a key value, so that 5, 5.0 and "5" meet.
 QString keyText(const QVariant& v) {
@@ -309,7 +133,7 @@ void Dataset::setDateFields(const QStringList& fields) {
 }
 
 void Dataset::forgetDeclaredTypes(const Connection& conn) {
-    catalogueCache().forget(conn.connectionName());
+    declared::forget(conn);
 }
 
 // ---- Opening ---------------------------------------------------------------------------
@@ -362,7 +186,7 @@ bool Dataset::readRows(QSqlQuery& q, const std::vector<FieldType>& types, Column
                     break;
                 case FieldType::DateTime: {
                     double serial = 0;
-                    if (readSerial(v, serial))
+                    if (DateSerial::readDbValue(v, serial))
                         store.pushReal(c, serial);
                     else
                         store.pushNull(c);
@@ -395,15 +219,15 @@ Dataset::Loaded Dataset::load(int firstRows) {
     // Declared types come first: while a forward-only PostgreSQL query is being read, the
     // connection cannot run another statement.
     const QStringList tables = candidateTables();
-    std::vector<CataloguePtr> cats;
+    std::vector<DeclaredColumnsPtr> cats;
     std::vector<bool> fresh;
     for (const QString& t : tables) {
-        CataloguePtr cat = catalogueCache().find(conn_.connectionName(), t.toUpper());
+        DeclaredColumnsPtr cat = declared::cached(conn_, t);
         fresh.push_back(!cat);
-        cats.push_back(cat ? cat : loadCatalogue(conn_, t));
+        cats.push_back(cat ? cat : declared::load(conn_, t));
     }
-    auto declared = [&cats](const QString& name) -> const ColumnInfo* {
-        for (const CataloguePtr& c : cats) {
+    auto declaredColumn = [&cats](const QString& name) -> const ColumnInfo* {
+        for (const DeclaredColumnsPtr& c : cats) {
             const auto it = c->columns.constFind(name);
             if (it != c->columns.cend())
                 return &it.value();
@@ -432,19 +256,19 @@ Dataset::Loaded Dataset::load(int firstRows) {
                 return !cats[k]->absent.contains(name);
             });
             if (stale) {
-                cats[k] = loadCatalogue(conn_, tables.at(static_cast<qsizetype>(k)));
+                cats[k] = declared::load(conn_, tables.at(static_cast<qsizetype>(k)));
                 fresh[k] = true;
             }
         }
         for (int i : unresolved) {
             FieldDef& d = out.defs[i];
-            const ColumnInfo* c = declared(d.name);
+            const ColumnInfo* c = declaredColumn(d.name);
             if (!c) {
-                for (const CataloguePtr& cat : cats)
+                for (const DeclaredColumnsPtr& cat : cats)
                     cat->absent.insert(d.name);
                 continue;
             }
-            d.type = fromColType(c->type);
+            d.type = declared::fieldType(c->type);
             if (d.type != FieldType::Text)
                 retyped.push_back(i);
         }
@@ -472,9 +296,9 @@ Dataset::Loaded Dataset::load(int firstRows) {
             const auto over = typeOverrides_.constFind(d.name);
             if (over != typeOverrides_.cend()) {
                 d.type = over.value();
-            } else if (!typeFromDriver(f.metaType().id(), d.type)) {
-                if (const ColumnInfo* c = declared(base)) {
-                    d.type = fromColType(c->type);
+            } else if (!declared::fieldTypeFromDriver(f.metaType().id(), d.type)) {
+                if (const ColumnInfo* c = declaredColumn(base)) {
+                    d.type = declared::fieldType(c->type);
                     if (d.type == FieldType::Text && d.size == 0)
                         d.size = c->size;
                 } else {
@@ -504,7 +328,8 @@ Dataset::Loaded Dataset::load(int firstRows) {
             switch (to) {
                 case FieldType::DateTime: {
                     double serial = 0;
-                    return readSerial(text.toString(), serial) ? QVariant(serial) : QVariant();
+                    return DateSerial::readDbValue(text.toString(), serial) ? QVariant(serial)
+                                                                            : QVariant();
                 }
                 case FieldType::Integer:
                 case FieldType::Bool:
@@ -524,7 +349,7 @@ Dataset::Loaded Dataset::load(int firstRows) {
 
     // Which fields post() may write, and how the statements name them.
     const QString upd = updateTable();
-    const CataloguePtr updCat = upd.isEmpty() ? CataloguePtr() : cats.front();
+    const DeclaredColumnsPtr updCat = upd.isEmpty() ? DeclaredColumnsPtr() : cats.front();
     for (FieldDef& d : out.defs) {
         if (!updCat) {
             d.writable = false;
@@ -816,7 +641,7 @@ bool Dataset::cellMatches(int row, int field, const QVariant& value, LocateOptio
             double wanted = 0;
             if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate ||
                 value.typeId() == QMetaType::QString) {
-                if (!readSerial(value, wanted))
+                if (!DateSerial::readDbValue(value, wanted))
                     return false;
             } else {
                 wanted = value.toDouble();
@@ -1289,69 +1114,51 @@ QString Dataset::tableSql() const {
     return parts.join(QLatin1Char('.'));
 }
 
-QString Dataset::whereOnKeys(QVariantList& params) const {
+QList<RowWriter::KeyTerm> Dataset::rowKey() const {
     if (keyFields_.isEmpty())
         throw DatasetError(QStringLiteral("数据集没有设置关键字段，无法保存修改"));
-    QStringList terms;
+    QList<RowWriter::KeyTerm> key;
     for (int k : indexesOf(keyFields_)) {
         const FieldDef& d = fields_[k];
         if (d.kind != FieldKind::Data || !d.writable)
             throw DatasetError(QStringLiteral("关键字段“%1”不是表的列").arg(d.name));
         // The values as they were read, so an edited key still finds its row.
-        const QVariant v = storedValue(cur_, k);
-        if (v.isNull()) {
-            terms << d.sqlName + QStringLiteral(" is null");
-        } else {
-            terms << d.sqlName + QStringLiteral("=?");
-            params << v;
-        }
+        key.push_back({d.sqlName, storedValue(cur_, k)});
     }
-    return terms.join(QStringLiteral(" and "));
+    return key;
 }
 
 void Dataset::writeInsert() {
     QStringList cols;
-    QStringList marks;
-    QVariantList params;
+    QVariantList values;
     for (int i = 0; i < dataFieldCount_; ++i) {
         if (!changed_[i] || !fields_[i].writable || buffer_[i].isNull())
             continue;
         cols << fields_[i].sqlName;
-        marks << QStringLiteral("?");
-        params << buffer_[i];
+        values << buffer_[i];
     }
-    const QString sql =
-        cols.isEmpty()
-            ? QStringLiteral("insert into %1 default values").arg(tableSql())
-            : QStringLiteral("insert into %1 (%2) values (%3)")
-                  .arg(tableSql(), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-    conn_.exec(sql, params);
+    RowWriter::insertRow(conn_, tableSql(), cols, values);
 }
 
 void Dataset::writeUpdate() {
-    QStringList sets;
-    QVariantList params;
+    QStringList cols;
+    QVariantList values;
     for (int i = 0; i < dataFieldCount_; ++i) {
         if (!changed_[i] || !fields_[i].writable)
             continue;
         const QVariant old = storedValue(cur_, i);
         if (old.isNull() == buffer_[i].isNull() && old == buffer_[i])
             continue;
-        sets << fields_[i].sqlName + QStringLiteral("=?");
-        params << buffer_[i];
+        cols << fields_[i].sqlName;
+        values << buffer_[i];
     }
-    if (sets.isEmpty())
+    if (cols.isEmpty())
         return;
-    const QString where = whereOnKeys(params);
-    const QString sql = QStringLiteral("update %1 set %2 where %3")
-                            .arg(tableSql(), sets.join(QLatin1Char(',')), where);
-    writeOneRow(conn_, sql, params);
+    RowWriter::updateRow(conn_, tableSql(), cols, values, rowKey());
 }
 
 void Dataset::writeDelete() {
-    QVariantList params;
-    const QString where = whereOnKeys(params);
-    writeOneRow(conn_, QStringLiteral("delete from %1 where %2").arg(tableSql(), where), params);
+    RowWriter::deleteRow(conn_, tableSql(), rowKey());
 }
 
 bool Dataset::post() {

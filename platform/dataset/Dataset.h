@@ -3,6 +3,7 @@
 #include "dataset/ColumnStore.h"
 #include "dataset/DatasetTypes.h"
 #include "dataset/Field.h"
+#include "dataset/RowWriter.h"
 
 #include <QHash>
 #include <QObject>
@@ -302,7 +303,8 @@ private:
     void writeInsert();
     void writeUpdate();
     void writeDelete();
-    QString whereOnKeys(QVariantList& params) const;
+    // The key of the current row as it was read; DatasetError without usable key fields.
+    QList<RowWriter::KeyTerm> rowKey() const;
     QString tableSql() const;
     std::vector<int> indexesOf(const QStringList& names) const;
     int rowMatching(const std::vector<int>& fields, const QVariantList& values,

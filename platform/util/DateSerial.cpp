@@ -1,12 +1,71 @@
 #include "util/DateSerial.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vv::DateSerial {
 
 namespace {
+
 const QDate kEpoch(1899, 12, 30);
 constexpr double kMsPerDay = 86400000.0;
+
+int digits(QStringView s, int from, int count) {
+    int v = 0;
+    for (int i = from; i < from + count; ++i) {
+        const char16_t c = s.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// 'YYYY-MM-DD' or 'YYYY-MM-DD HH:MM:SS[.fff]' (also with 'T'), the forms SQLite holds, read
+// without building a QDateTime (datasets read every date cell this way). Anything else is
+// left to parseDbValue.
+bool quickIsoSerial(QStringView s, double& out) {
+    const int n = static_cast<int>(s.size());
+    if (n != 10 && n < 19)
+        return false;
+    if (s.at(4) != u'-' || s.at(7) != u'-')
+        return false;
+    const int y = digits(s, 0, 4);
+    const int m = digits(s, 5, 2);
+    const int d = digits(s, 8, 2);
+    if (y < 0 || m < 0 || d < 0)
+        return false;
+    qint64 ms = 0;
+    if (n > 10) {
+        if ((s.at(10) != u' ' && s.at(10) != u'T') || s.at(13) != u':' || s.at(16) != u':')
+            return false;
+        const int hh = digits(s, 11, 2);
+        const int mi = digits(s, 14, 2);
+        const int ss = digits(s, 17, 2);
+        if (hh < 0 || hh > 23 || mi < 0 || mi > 59 || ss < 0 || ss > 59)
+            return false;
+        int frac = 0;
+        if (n > 19) {
+            const int count = n - 20;
+            if (s.at(19) != u'.' || count < 1 || count > 9 || digits(s, 20, count) < 0)
+                return false;
+            frac = digits(s, 20, std::min(count, 3));
+            for (int k = count; k < 3; ++k)
+                frac *= 10;
+            // Rounded to the millisecond as the parser rounds; a carry into the next second
+            // is left to the parser.
+            if (count > 3 && s.at(23) >= u'5' && ++frac == 1000)
+                return false;
+        }
+        ms = ((hh * 60 + mi) * 60 + ss) * 1000LL + frac;
+    }
+    const QDate date(y, m, d);
+    if (!date.isValid())
+        return false;
+    out = static_cast<double>(kEpoch.daysTo(date)) + static_cast<double>(ms) / kMsPerDay;
+    return true;
+}
+
 }  // namespace
 
 double fromDateTime(const QDateTime& value) {
@@ -93,6 +152,17 @@ QDateTime parseDbValue(const QVariant& value) {
     if (dt.isValid() && dt.timeSpec() != Qt::LocalTime)
         dt = dt.toLocalTime();
     return dt;
+}
+
+bool readDbValue(const QVariant& value, double& out) {
+    if (value.typeId() == QMetaType::QString &&
+        quickIsoSerial(*static_cast<const QString*>(value.constData()), out))
+        return true;
+    const QDateTime dt = parseDbValue(value);
+    if (!dt.isValid())
+        return false;
+    out = fromDateTime(dt);
+    return true;
 }
 
 QString toIsoText(const QDateTime& value) {

@@ -16,11 +16,16 @@ QDate toDate(double serial);                  // 0 -> invalid QDate, no time zon
 // "yyyy-MM-dd" of a date; "" for an invalid one. Cheap: grids and exports call it per cell.
 QString dayText(const QDate& date);
 // The whole-day part (truncated), as the reminders and reports use it.
-inline double wholeDay(double serial) { return static_cast<double>(static_cast<long long>(serial)); }
+inline double wholeDay(double serial) {
+    return static_cast<double>(static_cast<long long>(serial));
+}
 
 // Reads a database value: QDateTime, QDate, ISO text ('YYYY-MM-DD', 'YYYY-MM-DD HH:MM:SS',
 // with 'T' or fractions) or a number. Null or unreadable -> invalid QDateTime.
 QDateTime parseDbValue(const QVariant& value);
+// The same reading straight to a serial, as datasets load dates: false (out unchanged) for
+// null or unreadable values. The forms SQLite holds are read without building a QDateTime.
+bool readDbValue(const QVariant& value, double& out);
 // The text form SQLite stores: 'YYYY-MM-DD HH:MM:SS'.
 QString toIsoText(const QDateTime& value);
 

@@ -22,7 +22,8 @@ TEST(DateSerial, KnownDaysAndNoDate) {
         {QDateTime(QDate(1899, 12, 29), QTime(0, 0)), -1},
     };
     for (const Case& c : cases) {
-        EXPECT_DOUBLE_EQ(DateSerial::fromDateTime(c.value), c.serial) << c.value.toString().toStdString();
+        EXPECT_DOUBLE_EQ(DateSerial::fromDateTime(c.value), c.serial)
+            << c.value.toString().toStdString();
         EXPECT_EQ(DateSerial::toDateTime(c.serial), c.value) << c.serial;
         EXPECT_EQ(DateSerial::toDate(c.serial), c.value.date()) << c.serial;
         EXPECT_EQ(DateSerial::dayText(c.value.date()),
@@ -50,12 +51,56 @@ TEST(DateSerial, ParsesWhatEitherDatabaseReturns) {
     EXPECT_EQ(DateSerial::toIsoText(expected), QStringLiteral("2024-02-29 08:30:05"));
 }
 
+// Datasets read dates straight to serials; the quick reading of the texts SQLite holds must
+// agree with the full parser on every form and refuse what it refuses.
+TEST(DateSerial, ReadsDatabaseValuesToSerialsAsTheParserDoes) {
+    const QVariant readable[] = {
+        QStringLiteral("2024-02-29"),
+        QStringLiteral("2024-02-29 08:30:05"),
+        QStringLiteral("2024-02-29T23:59:59"),
+        QStringLiteral("2024-02-29 08:30:05.25"),
+        QStringLiteral("2024-02-29 08:30:05.125"),
+        QStringLiteral("2024-02-29 08:30:05.1239"),
+        QStringLiteral("2024-02-29 08:30:05.12349"),
+        QStringLiteral("2024-02-29 08:30:59.9996"),
+        QStringLiteral("2024-02-29 24:00:00"),
+        QStringLiteral("1899-12-30 12:00:00"),
+        QStringLiteral(" 2024-02-29 "),
+        QVariant(QDateTime(QDate(2024, 2, 29), QTime(8, 30, 5, 500))),
+        QVariant(QDate(2001, 2, 3)),
+        QVariant(46368.75),
+    };
+    for (const QVariant& v : readable) {
+        double serial = -1;
+        ASSERT_TRUE(DateSerial::readDbValue(v, serial)) << v.toString().toStdString();
+        EXPECT_NEAR(serial, DateSerial::fromDateTime(DateSerial::parseDbValue(v)), 1e-9)
+            << v.toString().toStdString();
+    }
+    double evening = 0;
+    ASSERT_TRUE(DateSerial::readDbValue(QStringLiteral("2026-12-12 18:00:00"), evening));
+    EXPECT_DOUBLE_EQ(evening, 46368.75);
+
+    const QVariant unreadable[] = {QVariant(),
+                                   QVariant(QString()),
+                                   QStringLiteral("2024-02-30"),
+                                   QStringLiteral("2024-13-01"),
+                                   QStringLiteral("2024-02-29 08:30:05."),
+                                   QStringLiteral("29.02.2024")};
+    for (const QVariant& v : unreadable) {
+        double serial = 7;
+        EXPECT_FALSE(DateSerial::readDbValue(v, serial)) << v.toString().toStdString();
+        EXPECT_EQ(serial, 7) << v.toString().toStdString();
+    }
+}
+
 TEST(Text, IsNumericString) {
     struct Case {
         const char* text;
         bool numeric;
-    } cases[] = {{"0", true},       {"11010519491231002", true}, {"", false},  {" 1", false},
-                 {"12X", false},    {"-1", false},               {"1.5", false}, {"１２", false}};
+    } cases[] = {{"0", true},    {"11010519491231002", true},
+                 {"", false},    {" 1", false},
+                 {"12X", false}, {"-1", false},
+                 {"1.5", false}, {"１２", false}};
     for (const Case& c : cases)
         EXPECT_EQ(IsNumericString(QString::fromUtf8(c.text)), c.numeric) << c.text;
 }
@@ -67,7 +112,9 @@ TEST(Text, GbkRoundTripAndKnownBytes) {
     // A character outside GBK becomes one '?', and the rest survives.
     EXPECT_EQ(fromGbk(toGbk(QStringLiteral("a😀b"))), QStringLiteral("a?b"));
     // A broken byte sequence does not swallow what follows.
-    EXPECT_EQ(fromGbk(QByteArray("x\xff" "y")), QStringLiteral("x?y"));
+    EXPECT_EQ(fromGbk(QByteArray("x\xff"
+                                 "y")),
+              QStringLiteral("x?y"));
 }
 
 TEST(DbUrl, ParsesAndRejects) {
