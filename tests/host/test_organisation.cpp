@@ -361,7 +361,7 @@ TEST_P(Organisation, PersonTreePickerHangsPersonsUnderPostOrUnit) {
         const std::optional<host::PickItem> item = offered(dialogs, QString::fromLatin1(key));
         return item ? item->parentKey.toStdString() : std::string("(not offered)");
     };
-    const QString mark(QChar(hostapp::kPickBranchMark));
+    const QString mark{QChar(hostapp::kPickBranchMark)};
     EXPECT_EQ(parentOf("1"), (mark + "1010101").toStdString());
     EXPECT_EQ(parentOf("5"), (mark + "10102").toStdString());
     EXPECT_EQ(parentOf("3"), mark.toStdString());  // the unassigned branch

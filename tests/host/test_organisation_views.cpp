@@ -258,7 +258,7 @@ TEST(PickerDialog, EnterChoosesTheCurrentMatchAndEscCancels) {
 }
 
 TEST(PickerDialog, BranchesOfAPersonTreeCannotBeChosen) {
-    const QString mark(QChar(vv::hostapp::kPickBranchMark));
+    const QString mark{QChar(vv::hostapp::kPickBranchMark)};
     const QList<PickItem> tree = {
         {mark + "101", QStringLiteral("技术部"), QString(), {}},
         {mark + "10101", QStringLiteral("研发科"), mark + "101", {}},
