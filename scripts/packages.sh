@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ ccache pkg-config
           qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql
-          libxlsxwriter-dev libshp-dev libsodium-dev libxml2-dev libsqlite3-dev fonts-wqy-zenhei
+          libxlsxwriter-dev libshp-dev libsodium-dev libxml2-dev libsqlite3-dev libpq-dev fonts-wqy-zenhei
           libqt6sql6-mysql libqt6sql6-odbc unixodbc libcsv-dev libfreexl-dev libzip-dev
           qt6-translations-l10n qt6-charts-dev libqt6opengl6-dev)
 if [[ "${1:-}" == "--tests" ]]; then

@@ -4,9 +4,13 @@
 #include "db/DbError.h"
 #include "db/SqliteRows.h"
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <QDateTime>
+#include <QLocale>
+#include <QSqlDriver>
 #include <QSqlQuery>
+#include <utility>
 #include <vector>
 
 namespace vv {
@@ -189,6 +193,132 @@ private:
     bool fullPrepared_ = false;
 };
 
+// PostgreSQL: rows gathered as COPY data and sent in one COPY ... FROM STDIN on the
+// connection's own libpq handle. The values travel as data, never as statement text.
+class CopyInserter : public RowInserter::Impl {
+public:
+    CopyInserter(PGconn* pg, const SqlDialect& dialect, const QString& table,
+                 const QStringList& columns, int rowsPerCopy)
+        : Impl(int(columns.size())),
+          pg_(pg),
+          dialect_(dialect),
+          sql_(QStringLiteral("copy %1 (%2) from stdin")
+                   .arg(table, columns.join(QLatin1String(", ")))
+                   .toUtf8()),
+          rows_(std::max(1, rowsPerCopy)) {}
+
+    void add(const QVariant* values) override {
+        for (int i = 0; i < columns(); ++i) {
+            if (i > 0)
+                data_ += '\t';
+            append(values[i]);
+        }
+        data_ += '\n';
+        if (++pending_ >= rows_)
+            flush();
+    }
+
+    void flush() override {
+        if (pending_ == 0)
+            return;
+        const QByteArray data = std::exchange(data_, QByteArray());
+        pending_ = 0;
+        QString error;
+        PGresult* r = PQexec(pg_, sql_.constData());
+        const bool copying = PQresultStatus(r) == PGRES_COPY_IN;
+        if (!copying)
+            error = messageOf(r);
+        PQclear(r);
+        if (copying && (PQputCopyData(pg_, data.constData(), int(data.size())) != 1 ||
+                        PQputCopyEnd(pg_, nullptr) != 1))
+            error = QString::fromUtf8(PQerrorMessage(pg_)).trimmed();
+        // Every result is read, so that the connection is idle again for Qt's driver.
+        while ((r = PQgetResult(pg_)) != nullptr) {
+            if (PQresultStatus(r) != PGRES_COMMAND_OK && error.isEmpty())
+                error = messageOf(r);
+            PQclear(r);
+        }
+        if (!error.isEmpty())
+            throw DbError(error, QString::fromUtf8(sql_));
+    }
+
+private:
+    QString messageOf(const PGresult* r) const {
+        const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+        const QString text = QString::fromUtf8(primary ? primary : PQerrorMessage(pg_)).trimmed();
+        return text.isEmpty() ? QStringLiteral("未知的数据库错误") : text;
+    }
+
+    // One value in COPY's text format: \N for NULL; a backslash, tab, line feed or carriage
+    // return inside a value is escaped.
+    void append(const QVariant& raw) {
+        const QVariant v = raw.typeId() == QMetaType::QDateTime || raw.typeId() == QMetaType::QDate
+                               ? dialect_.toDb(raw)
+                               : raw;
+        if (isNullValue(v)) {
+            data_ += "\\N";
+            return;
+        }
+        switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::Bool:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+                data_ += QByteArray::number(v.toLongLong());
+                return;
+            case QMetaType::Double:
+                data_ += QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+                return;
+            case QMetaType::QByteArray:
+                // bytea's hex input form, its backslash escaped for COPY.
+                data_ += "\\\\x";
+                data_ += static_cast<const QByteArray*>(v.constData())->toHex();
+                return;
+            default:
+                break;
+        }
+        const QByteArray text = v.toString().toUtf8();
+        for (const char c : text) {
+            switch (c) {
+                case '\\':
+                    data_ += "\\\\";
+                    break;
+                case '\t':
+                    data_ += "\\t";
+                    break;
+                case '\n':
+                    data_ += "\\n";
+                    break;
+                case '\r':
+                    data_ += "\\r";
+                    break;
+                default:
+                    data_ += c;
+            }
+        }
+    }
+
+    PGconn* pg_;
+    const SqlDialect& dialect_;
+    QByteArray sql_;
+    int rows_;
+    int pending_ = 0;
+    QByteArray data_;
+};
+
+// The libpq connection under a Qt PostgreSQL database, when Qt's driver offers it.
+PGconn* postgresHandle(Connection& conn) {
+    const QSqlDatabase db = conn.database();
+    if (conn.url().kind != DbUrl::Kind::Postgres || !db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    // Qt names the type by its struct: PGconn is a typedef of pg_conn.
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.constData());
+}
+
 // A row of defaults only: nothing to bind, nothing to gather.
 class DefaultsInserter : public RowInserter::Impl {
 public:
@@ -212,6 +342,9 @@ RowInserter::RowInserter(Connection& conn, const QString& quotedTable,
         d_ = std::make_unique<SqliteInserter>(db, conn.dialect(),
                                               insertSql(quotedTable, quotedColumns, 1),
                                               int(quotedColumns.size()));
+    else if (PGconn* pg = rowsPerStatement > 1 ? postgresHandle(conn) : nullptr)
+        d_ = std::make_unique<CopyInserter>(pg, conn.dialect(), quotedTable, quotedColumns,
+                                            rowsPerStatement);
     else
         d_ = std::make_unique<BatchInserter>(conn, quotedTable, quotedColumns, rowsPerStatement);
 }

@@ -12,8 +12,8 @@ class Connection;
 // Writes many rows of one column list into one table: the statement is prepared once and the
 // values bound by position. Meant for bulk writers such as an import. On SQLite the values go
 // straight to the database's own statement (Qt's binding costs more per value than the insert
-// itself); on other backends rows are collected and sent several to a statement, since each
-// statement is a round trip to the server.
+// itself); on PostgreSQL gathered rows go to the server as one COPY, elsewhere several to a
+// statement, since each statement is a round trip to the server.
 //
 // A collected row is written by flush() (or when enough have gathered): flush before any
 // statement that must see the rows. Rows not flushed when the inserter is destroyed are
