@@ -7,6 +7,7 @@
 #include "common/PersonHeader.h"
 #include "common/PickerEdit.h"
 #include "common/RecordNotices.h"
+#include "common/UnitPickers.h"
 #include "dataset/Dataset.h"
 #include "db/Connection.h"
 #include "host/AppManager.h"
@@ -29,29 +30,32 @@ namespace vv::career {
 
 namespace {
 
-hub::TVavavaRoriDM& theHub() {
-    if (!hub::VavavaRoriDM)
-        throw DatasetError(QStringLiteral("模块尚未连接，无法打开管理窗口"));
-    return *hub::VavavaRoriDM;
-}
-
-QToolButton* toolButton(QWidget* parent, const QString& name, const QString& text) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(text);
-    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    b->setAutoRaise(true);
-    return b;
+hub::TPersonManage::Setup manageSetup(const TCareerManage::Setup& setup) {
+    using Tool = hub::TPersonManage::Tool;
+    using Hub = hub::TVavavaRoriDM;
+    hub::TPersonManage::Setup s;
+    s.objectName = setup.objectName;
+    s.caption = setup.caption;
+    s.rightsKey = setup.rightsKey;
+    s.headerSql = setup.headerSql;
+    s.tools = {Tool::Add, Tool::Delete, Tool::Refresh, Tool::Save, Tool::Close};
+    s.lookups = {&Hub::aqUnit,
+                 &Hub::aqJobParameter,
+                 &Hub::aq_DA_POSITION,
+                 &Hub::aq_DA_POSITIONLEVEL,
+                 &Hub::aq_DA_TITLE,
+                 &Hub::aq_DA_TITLELEVEL,
+                 &Hub::aq_DA_DATADICTIONARY};
+    // Persons without a unit are offered to the operator who created them.
+    s.pickerGetsOperator = true;
+    s.pickerWithUnitless = true;
+    return s;
 }
 
 }  // namespace
 
 TCareerManage::TCareerManage(const Setup& setup, QWidget* parent)
-    : TPersonMDIChildTemplate(parent), hub_(theHub()), rightsKey_(setup.rightsKey) {
-    setObjectName(setup.objectName);
-    setWindowTitle(setup.caption);
-    setAttribute(Qt::WA_DeleteOnClose);
-
+    : TPersonManage(manageSetup(setup), parent) {
     rows_ = new Dataset(hub_.ADOConn(), this);
     rows_->setObjectName(QStringLiteral("aqHistory"));
     rows_->setSql(setup.rowsSql);
@@ -71,54 +75,41 @@ TCareerManage::TCareerManage(const Setup& setup, QWidget* parent)
     connect(rows_, &Dataset::afterRefresh, this, &TCareerManage::RebuildMemo);
     for (auto signal : {&Dataset::afterOpen, &Dataset::afterClose, &Dataset::afterScroll,
                         &Dataset::afterCancel, &Dataset::afterPost, &Dataset::afterEdit})
-        connect(rows_, signal, this, [this] { ShowCodedValues(); });
-    connect(rows_, &Dataset::fieldChanged, this, [this] { ShowCodedValues(); });
+        connect(rows_, signal, this, &TCareerManage::showCodedValues);
+    connect(rows_, &Dataset::fieldChanged, this, &TCareerManage::showCodedValues);
 }
 
 TCareerManage::~TCareerManage() = default;
 
 void TCareerManage::buildCommon(const Setup& setup) {
-    tools_ = new QHBoxLayout;
-    tools_->setSpacing(2);
-    sbAdd = toolButton(this, QStringLiteral("sbAdd"), QStringLiteral("增加(&A)"));
-    sbDelete = toolButton(this, QStringLiteral("sbDelete"), QStringLiteral("删除(&D)"));
-    sbRefresh = toolButton(this, QStringLiteral("sbRefresh"), QStringLiteral("刷新(&R)"));
-    sbSave = toolButton(this, QStringLiteral("sbSave"), QStringLiteral("保存(&S)"));
-    sbClose = toolButton(this, QStringLiteral("sbClose"), QStringLiteral("关闭(&C)"));
-    for (QToolButton* b : {sbAdd, sbDelete, sbRefresh, sbSave, sbClose})
-        tools_->addWidget(b);
-    tools_->addStretch(1);
-    connect(sbAdd, &QToolButton::clicked, this, [this] { Guarded([this] { sbAddClick(); }); });
-    connect(sbDelete, &QToolButton::clicked, this,
-            [this] { Guarded([this] { sbDeleteClick(); }); });
-    connect(sbRefresh, &QToolButton::clicked, this,
-            [this] { Guarded([this] { sbRefreshClick(); }); });
-    connect(sbSave, &QToolButton::clicked, this, [this] { Guarded([this] { sbSaveClick(); }); });
-    connect(sbClose, &QToolButton::clicked, this, &TCareerManage::sbCloseClick);
+    OnClick(sbAdd, [this] { sbAddClick(); });
+    OnClick(sbDelete, [this] { sbDeleteClick(); });
+    OnClick(sbRefresh, [this] { sbRefreshClick(); });
+    OnClick(sbSave, [this] { sbSaveClick(); });
 
-    header_ = new common::TPersonHeader(hub_, this);
-    header_->SetSQL(setup.headerSql);
-    header_->AddItem(QStringLiteral("ORGANIZATION"), QStringLiteral("机构："),
-                     header_->UnitNameOf(QStringLiteral("ORGANIZATION")));
-    header_->AddItem(QStringLiteral("JOBID"), QStringLiteral("岗位："),
-                     header_->UnitNameOf(QStringLiteral("JOBID")));
-    header_->AddItem(QStringLiteral("JOBCORRESPONDID"), setup.gradeCaption,
-                     header_->JobParameterNameOf(QStringLiteral("JOBCORRESPONDID")));
-    header_->AddItem(QStringLiteral("CADRETITLE"), QStringLiteral("职务："),
-                     header_->PositionNameOf(QStringLiteral("CADRETITLE")));
-    header_->AddItem(QStringLiteral("CADRELEVEAL"), QStringLiteral("级别："),
-                     header_->PositionLevelNameOf(QStringLiteral("CADRELEVEAL")));
-    header_->AddItem(QStringLiteral("TELEPHONE"), QStringLiteral("电话："),
-                     header_->FieldText(QStringLiteral("TELEPHONE")));
-    header_->AddItem(QStringLiteral("EMAIL"), QStringLiteral("邮件："),
-                     header_->FieldText(QStringLiteral("EMAIL")));
-    header_->SetColumns(4);
-    connect(header_, &common::TPersonHeader::personLoaded, this, [this](int empId) {
+    common::TPersonHeader* h = &header();
+    h->AddItem(QStringLiteral("ORGANIZATION"), QStringLiteral("机构："),
+               h->UnitNameOf(QStringLiteral("ORGANIZATION")));
+    h->AddItem(QStringLiteral("JOBID"), QStringLiteral("岗位："),
+               h->UnitNameOf(QStringLiteral("JOBID")));
+    h->AddItem(QStringLiteral("JOBCORRESPONDID"), setup.gradeCaption,
+               h->JobParameterNameOf(QStringLiteral("JOBCORRESPONDID")));
+    h->AddItem(QStringLiteral("CADRETITLE"), QStringLiteral("职务："),
+               h->PositionNameOf(QStringLiteral("CADRETITLE")));
+    h->AddItem(QStringLiteral("CADRELEVEAL"), QStringLiteral("级别："),
+               h->PositionLevelNameOf(QStringLiteral("CADRELEVEAL")));
+    h->AddItem(QStringLiteral("TELEPHONE"), QStringLiteral("电话："),
+               h->FieldText(QStringLiteral("TELEPHONE")));
+    h->AddItem(QStringLiteral("EMAIL"), QStringLiteral("邮件："),
+               h->FieldText(QStringLiteral("EMAIL")));
+    h->SetColumns(4);
+    connect(h, &common::TPersonHeader::personLoaded, this, [this](int empId) {
         rows_->close();
         rows_->setParam(QStringLiteral("EmpID"), empId);
         rows_->open();
+        RebuildMemo();
     });
-    connect(header_, &common::TPersonHeader::pickerClosed, this, [this] { RebuildMemo(); });
+    connect(h, &common::TPersonHeader::pickerClosed, this, [this] { RebuildMemo(); });
 
     historyBox_ =
         new common::THistoryMemoBox(setup.historyTitle, QStringLiteral("meHistory"), this);
@@ -127,12 +118,6 @@ void TCareerManage::buildCommon(const Setup& setup) {
     meHistory->setToolTip(setup.historyTip);
     connect(historyBox_, &common::THistoryMemoBox::clicked, this,
             [this] { Guarded([this] { meHistoryClick(); }); });
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 4, 6, 6);
-    layout->addLayout(tools_);
-    layout->addWidget(header_);
-    layout_ = layout;
 }
 
 void TCareerManage::SetRules(std::unique_ptr<CareerRecordRules> rules) {
@@ -140,57 +125,25 @@ void TCareerManage::SetRules(std::unique_ptr<CareerRecordRules> rules) {
 }
 
 void TCareerManage::SetBody(QWidget* editArea) {
-    layout_->addWidget(editArea);
-    layout_->addWidget(historyBox_, 1);
+    column()->addWidget(editArea);
+    column()->addWidget(historyBox_, 1);
+}
+
+void TCareerManage::SetBody(QWidget* left, int leftStretch, QWidget* right, int rightStretch,
+                            QWidget* below) {
+    auto* area = new QWidget(this);
+    auto* areaLayout = new QVBoxLayout(area);
+    areaLayout->setContentsMargins(0, 0, 0, 0);
+    auto* groups = new QHBoxLayout;
+    groups->addWidget(left, leftStretch);
+    groups->addWidget(right, rightStretch);
+    areaLayout->addLayout(groups);
+    areaLayout->addWidget(below);
+    SetBody(area);
 }
 
 void TCareerManage::SetOwnBody(QWidget* body) {
-    layout_->addWidget(body, 1);
-}
-
-void TCareerManage::FormCreate() {
-    TPersonMDIChildTemplate::FormCreate();
-    sbRefresh->setEnabled(false);
-    AssignToSpdBtn(sbAdd, QStringLiteral("ADDBMP"));
-    AssignToSpdBtn(sbDelete, QStringLiteral("DELBMP"));
-    AssignToSpdBtn(sbRefresh, QStringLiteral("REFRESHBMP"));
-    AssignToSpdBtn(sbSave, QStringLiteral("SAVEBMP"));
-    AssignToSpdBtn(sbClose, QStringLiteral("CLOSEBMP"));
-
-    for (Dataset* lookup :
-         {hub_.aqUnit, hub_.aqJobParameter, hub_.aq_DA_POSITION, hub_.aq_DA_POSITIONLEVEL,
-          hub_.aq_DA_TITLE, hub_.aq_DA_TITLELEVEL, hub_.aq_DA_DATADICTIONARY}) {
-        if (lookup && !lookup->isOpen())
-            lookup->open();
-    }
-
-    operatorId_ = hub_.MainApp().currentOperator().id;
-    units_ = hub_.OperatorUnitList(rightsKey_);
-    // Persons without a unit are offered to the operator who created them.
-    header_->SetPickerOptions({units_, true, false, operatorId_, true});
-}
-
-void TCareerManage::Guarded(const std::function<void()>& f) {
-    common::RunShowingErrors(hub_.Dialogs(), f);
-}
-
-// --- Person -------------------------------------------------------------------------------------
-
-void TCareerManage::edNameButtonClick(int button) {
-    header_->ChoosePerson(button);
-}
-
-void TCareerManage::LoadPerson(int empId) {
-    header_->LoadPerson(empId);
-    RebuildMemo();
-}
-
-bool TCareerManage::PersonLoaded(const QString& noPerson) const {
-    if (header_->isOpen())
-        return true;
-    if (!noPerson.isEmpty())
-        hub_.Dialogs().message(noPerson);
-    return false;
+    column()->addWidget(body, 1);
 }
 
 // --- Pickers ------------------------------------------------------------------------------------
@@ -206,9 +159,37 @@ common::TPickerEdit* TCareerManage::MakePicker(QWidget* parent, QLineEdit*& edit
     return p;
 }
 
+common::TApprovalBox* TCareerManage::AddApprovalBox(const QString& title,
+                                                    const common::TApprovalBox::Setup& setup,
+                                                    const QString& noPerson) {
+    approval_ = new common::TApprovalBox(title, setup, *rows_, this);
+    approval_->setObjectName(QStringLiteral("gbApproval"));
+    noPersonForApproval_ = noPerson;
+    connect(approval_, &common::TApprovalBox::unitButtonClicked, this,
+            [this](int b) { Guarded([&] { PickApprovingUnit(b); }); });
+    connect(approval_, &common::TApprovalBox::personButtonClicked, this,
+            [this](int b) { Guarded([&] { PickApprover(b); }); });
+    return approval_;
+}
+
+void TCareerManage::PickApprovingUnit(int button) {
+    PickUnitInto(button, approval_->setup().unitField, noPersonForApproval_);
+}
+
+void TCareerManage::PickApprover(int button) {
+    PickPersonInto(button, approval_->setup().personField, approval_->setup().unitField,
+                   noPersonForApproval_);
+}
+
+void TCareerManage::showCodedValues() {
+    if (approval_)
+        approval_->ShowNames(header().names());
+    ShowCodedValues();
+}
+
 void TCareerManage::EditRow() {
-    if (!rows_->isOpen() && header_->empId() != -1) {
-        rows_->setParam(QStringLiteral("EmpID"), header_->empId());
+    if (!rows_->isOpen() && header().empId() != -1) {
+        rows_->setParam(QStringLiteral("EmpID"), header().empId());
         rows_->open();
     }
     if (!rows_->isEditing())
@@ -222,11 +203,9 @@ QVariant TCareerManage::RowValue(const QString& field) const {
 }
 
 void TCareerManage::PickUnitInto(int button, const QString& field, const QString& noPerson) {
-    if (!PersonLoaded(noPerson))
+    if (!HeaderReady(noPerson))
         return;
-    host::TUnitInstitution& units = hub_.Units();
-    const QString code =
-        button == 0 ? units.GetUnitCodeFromTree({}, false) : units.GetUnitCodeFromList({}, false);
+    const QString code = common::ChooseUnit(hub_.Units(), button);
     if (code.isEmpty())
         return;
     EditRow();
@@ -235,17 +214,10 @@ void TCareerManage::PickUnitInto(int button, const QString& field, const QString
 
 void TCareerManage::PickPersonInto(int button, const QString& field, const QString& withinField,
                                    const QString& noPerson) {
-    if (!PersonLoaded(noPerson) || header_->empId() == -1)
+    if (!HeaderReady(noPerson) || header().empId() == -1)
         return;
-    QStringList within;
-    if (!withinField.isEmpty()) {
-        const QString unit = RowValue(withinField).toString().trimmed();
-        if (!unit.isEmpty())
-            within << unit;
-    }
-    host::TUnitInstitution& units = hub_.Units();
-    const int empId = button == 0 ? units.GetEmpIDFromTree(within, true, false, operatorId_, false)
-                                  : units.GetEmpIDFromList(within, true, false, operatorId_, false);
+    const QVariant unit = withinField.isEmpty() ? QVariant() : RowValue(withinField);
+    const int empId = common::ChooseApprover(hub_.Units(), button, unit, OperatorID());
     if (empId == -1)
         return;
     EditRow();
@@ -287,9 +259,9 @@ bool TCareerManage::sbSaveClick() {
 }
 
 void TCareerManage::sbRefreshClick() {
-    if (!header_->isOpen())
+    if (!header().isOpen())
         return;
-    if (header_->empId() != -1)
+    if (header().empId() != -1)
         sbRefresh->setEnabled(true);
     if (rows_->isEditing() && !sbSaveClick())
         return;
@@ -299,7 +271,7 @@ void TCareerManage::sbRefreshClick() {
 }
 
 void TCareerManage::rowsAfterInsert() {
-    rules_->FillNewRow(*rows_, header_->query(), hub_.AppManager());
+    rules_->FillNewRow(*rows_, header().query(), hub_.AppManager());
     sbRefresh->setEnabled(true);
 }
 
@@ -309,7 +281,7 @@ void TCareerManage::rowsBeforePost(Veto& veto) {
         veto.abort(refused);
         return;
     }
-    rows_->field(QStringLiteral("CREATEUSER")).setValue(operatorId_);
+    rows_->field(QStringLiteral("CREATEUSER")).setValue(OperatorID());
     rows_->field(QStringLiteral("CREATEDATE")).setValue(host::GetSysDatetime(hub_.ADOConn()));
     // Written before the row itself, inside the save's transaction: a failure here or in the
     // row's own write leaves both unchanged and the row still in edit.
@@ -333,11 +305,11 @@ void TCareerManage::afterRowStored() {
 // --- History text and editor -------------------------------------------------------------------
 
 void TCareerManage::RebuildMemo() {
-    if (!header_->isOpen() || header_->empId() == -1) {
+    if (!header().isOpen() || header().empId() == -1) {
         historyBox_->clear();
         return;
     }
-    historyBox_->showLines(rules_->History(header_->query(), *rows_));
+    historyBox_->showLines(rules_->History(header().query(), *rows_));
 }
 
 QString TCareerManage::HistoryText() const {
@@ -345,12 +317,12 @@ QString TCareerManage::HistoryText() const {
 }
 
 void TCareerManage::meHistoryClick() {
-    if (header_->empId() == -1)
+    if (header().empId() == -1)
         return;
     std::unique_ptr<common::THistoryEditor> editor = CreateHistoryEditor();
     if (!editor)
         return;  // a window that lists its rows itself
-    editor->OpenFor(header_->empId());
+    editor->OpenFor(header().empId());
     editor->sbAdjustClick();  // the columns fit their contents from the start
     editor->exec();
 }

@@ -1,5 +1,6 @@
 #include "career/CareerRecordRules.h"
 
+#include "common/ReferenceNames.h"
 #include "dataset/Dataset.h"
 #include "host/AppManager.h"
 #include "host/Common.h"
@@ -25,6 +26,18 @@ void CareerRecordRules::BeforeStore(const Dataset& /*row*/) const {}
 
 int CareerRecordRules::NextKey(host::TAppManager& /*app*/) const {
     return host::GetNextIDByDatabase(conn_, table());
+}
+
+HistoryMemo CareerRecordRules::StartHistory(const QString& countFormat, int count,
+                                            const Dataset& person) const {
+    HistoryMemo memo;
+    memo.add(countFormat, count);
+    memo.add(QStringLiteral("机构:%s "),
+             names_.unitName(personValue(person, QStringLiteral("ORGANIZATION"))));
+    memo.add(QStringLiteral("职员:%s"), personValue(person, QStringLiteral("NAME")));
+    memo.add(QStringLiteral("职务:%s \r\n"),
+             names_.positionName(personValue(person, QStringLiteral("CADRETITLE"))));
+    return memo;
 }
 
 QVariant CareerRecordRules::personValue(const Dataset& person, const QString& field) {

@@ -64,6 +64,9 @@ protected:
     // Copies the person's field into the row's field when it is not null.
     static void copyIfSet(Dataset& row, const QString& rowField, const Dataset& person,
                           const QString& personField);
+    // The start of a history text: the count line (format with %d) and the person's unit,
+    // name and position.
+    HistoryMemo StartHistory(const QString& countFormat, int count, const Dataset& person) const;
     // A field of row r of the history rows.
     static QVariant at(const Dataset& rows, int r, const char* field);
     static int rowCount(const Dataset& rows);

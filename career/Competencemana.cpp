@@ -47,11 +47,6 @@ TCareerManage::Setup competenceSetup() {
     s.objectName = QStringLiteral("CompetenceMana");
     s.caption = QStringLiteral("资格证书管理");
     s.rightsKey = TCompetenceMana::kRightsKey;
-    s.headerSql = QStringLiteral(
-        "select  EMPID,NAME,ORGANIZATION,JOBID,JOBCORRESPONDID,\n"
-        "TITLE,TITLELEVEAL,CADRELEVEAL,CADRETITLE,TELEPHONE,EMAIL\n"
-        "from JC_EMPLOYEE\n"
-        "WHERE EmpID = :EmpID");
     s.rowsSql = QStringLiteral("Select * from JC_PROFESSIONCOMPETENCE Where EmpID=:empid");
     return s;
 }

@@ -16,13 +16,7 @@ QString EncourageRules::CheckSave(const Dataset& row) const {
 HistoryMemo EncourageRules::History(const Dataset& person, const Dataset& rows) const {
     const QString& empty = HistoryMemo::kEmptyText;
     const int count = rowCount(rows);
-    HistoryMemo memo;
-    memo.add(QStringLiteral("人员奖励信息共（有%d条）"), count);
-    memo.add(QStringLiteral("机构:%s "),
-             names_.unitName(personValue(person, QStringLiteral("ORGANIZATION"))));
-    memo.add(QStringLiteral("职员:%s"), personValue(person, QStringLiteral("NAME")));
-    memo.add(QStringLiteral("职务:%s \r\n"),
-             names_.positionName(personValue(person, QStringLiteral("CADRETITLE"))));
+    HistoryMemo memo = StartHistory(QStringLiteral("人员奖励信息共（有%d条）"), count, person);
     // The reward measures are not part of the text.
     for (int r = 0; r < count; ++r) {
         memo.add(QStringLiteral("奖励项目名称:%s;"), at(rows, r, "ENCITEM"), empty);

@@ -31,11 +31,6 @@ TCareerManage::Setup encourageSetup() {
     s.objectName = QStringLiteral("EncourageManage");
     s.caption = QStringLiteral("奖励管理");
     s.rightsKey = TEncourageManage::kRightsKey;
-    s.headerSql = QStringLiteral(
-        "select  EMPID,NAME,ORGANIZATION,JOBID,JOBCORRESPONDID,\n"
-        "TITLE,TITLELEVEAL,CADRELEVEAL,CADRETITLE,TELEPHONE,EMAIL\n"
-        "from JC_EMPLOYEE\n"
-        "WHERE EmpID = :EmpID");
     s.rowsSql = kRowsSql;
     s.historyTip = QStringLiteral("点击打开奖励情况编辑窗口");
     return s;

@@ -2,6 +2,7 @@
 
 #include "career/PositionRules.h"
 #include "common/FieldGrid.h"
+#include "common/MemoBox.h"
 #include "common/PersonHeader.h"
 #include "common/PickerEdit.h"
 #include "dataset/Dataset.h"
@@ -83,63 +84,25 @@ TPositionManage::TPositionManage(QWidget* parent) : TCareerManage(positionSetup(
                         QStringLiteral("XM"));
     hub_.BindDictionary(cbElevateType, row, QStringLiteral("NEWELEVATETYPE"), QStringLiteral("XX"));
 
-    auto* approval = new QGroupBox(QStringLiteral("审批信息"), this);
-    approval->setObjectName(QStringLiteral("gbApproval"));
-    QWidget* org = MakePicker(approval, edAllowOrg, QStringLiteral("edAllowOrg"),
-                              [this](int b) { edAllowOrgButtonClick(b); });
-    QWidget* person = MakePicker(approval, edAllowPerson, QStringLiteral("edAllowPerson"),
-                                 [this](int b) { edAllowPersonButtonClick(b); });
-    deAllowDate = new DateEdit(approval);
-    deAllowDate->setObjectName(QStringLiteral("deAllowDate"));
-    edAllowFileNo = new QLineEdit(approval);
-    edAllowFileNo->setObjectName(QStringLiteral("edAllowFileNo"));
-    auto* approvalGrid = new QGridLayout(approval);
-    PlaceFields(approvalGrid, approval,
-                {{QStringLiteral("批准机构："), org},
-                 {QStringLiteral("批 准 人："), person},
-                 {QStringLiteral("批准时间："), deAllowDate},
-                 {QStringLiteral("批准文件："), edAllowFileNo}},
-                2);
-    approvalGrid->setRowStretch(2, 1);
-    bindDate(deAllowDate, row, QStringLiteral("ALLOWDATE"));
-    bindLineEdit(edAllowFileNo, row, QStringLiteral("ALLOWFILENO"));
+    common::TApprovalBox* approval =
+        AddApprovalBox(QStringLiteral("审批信息"),
+                       {QStringLiteral("ALLOWORGANIZATION"), QStringLiteral("ALLOWPERSON"),
+                        QStringLiteral("ALLOWDATE"), QStringLiteral("ALLOWFILENO"),
+                        QStringLiteral("批准机构："), QStringLiteral("edAllowOrg")},
+                       kNoPerson);
+    approval->grid()->setRowStretch(2, 1);
+    edAllowOrg = approval->unitPicker()->edit();
+    edAllowPerson = approval->personPicker()->edit();
+    deAllowDate = approval->date();
+    edAllowFileNo = approval->fileNo();
 
-    auto* memo = new QGroupBox(QStringLiteral("备注"), this);
+    auto* memo = new common::TMemoBox(QStringLiteral("备注"), QStringLiteral("meMemo"), row,
+                                      QStringLiteral("MEMO"), this);
     memo->setObjectName(QStringLiteral("gbMemo"));
-    meMemo = new QPlainTextEdit(memo);
-    meMemo->setObjectName(QStringLiteral("meMemo"));
-    meMemo->setMaximumHeight(60);
-    auto* memoLayout = new QVBoxLayout(memo);
-    memoLayout->addWidget(meMemo);
-    bindMemo(meMemo, row, QStringLiteral("MEMO"));
+    meMemo = memo->memo();
 
-    auto* area = new QWidget(this);
-    auto* areaLayout = new QVBoxLayout(area);
-    areaLayout->setContentsMargins(0, 0, 0, 0);
-    auto* groups = new QHBoxLayout;
-    groups->addWidget(position, 1);
-    groups->addWidget(approval, 1);
-    areaLayout->addLayout(groups);
-    areaLayout->addWidget(memo);
-    SetBody(area);
-
+    SetBody(position, 1, approval, 1, memo);
     SetRules(std::make_unique<PositionRules>(hub_.ADOConn(), header().names()));
-    ShowCodedValues();
-}
-
-void TPositionManage::edAllowOrgButtonClick(int button) {
-    PickUnitInto(button, QStringLiteral("ALLOWORGANIZATION"), kNoPerson);
-}
-
-void TPositionManage::edAllowPersonButtonClick(int button) {
-    PickPersonInto(button, QStringLiteral("ALLOWPERSON"), QStringLiteral("ALLOWORGANIZATION"),
-                   kNoPerson);
-}
-
-void TPositionManage::ShowCodedValues() {
-    const common::ReferenceNames& names = header().names();
-    edAllowOrg->setText(names.unitName(RowValue(QStringLiteral("ALLOWORGANIZATION"))));
-    edAllowPerson->setText(names.personName(RowValue(QStringLiteral("ALLOWPERSON"))));
 }
 
 std::unique_ptr<common::THistoryEditor> TPositionManage::CreateHistoryEditor() {

@@ -21,8 +21,8 @@ public:
     explicit TPositionManage(QWidget* parent = nullptr);
 
     // The approving unit and approver pickers (0 tree, 1 list).
-    void edAllowOrgButtonClick(int button);
-    void edAllowPersonButtonClick(int button);
+    void edAllowOrgButtonClick(int button) { PickApprovingUnit(button); }
+    void edAllowPersonButtonClick(int button) { PickApprover(button); }
 
     QComboBox* cbNewPosition = nullptr;
     QComboBox* cbNewPositionLevel = nullptr;
@@ -38,7 +38,6 @@ public:
 
 protected:
     std::unique_ptr<common::THistoryEditor> CreateHistoryEditor() override;
-    void ShowCodedValues() override;
 };
 
 // 职务变动编辑: the modal editor of one person's position rows.

@@ -37,11 +37,6 @@ TCareerManage::Setup punishSetup() {
     s.objectName = QStringLiteral("PunishManage");
     s.caption = QStringLiteral("纪律处分管理");
     s.rightsKey = TPunishManage::kRightsKey;
-    s.headerSql = QStringLiteral(
-        "select  EMPID,NAME,ORGANIZATION,JOBID,JOBCORRESPONDID,\n"
-        "TITLE,TITLELEVEAL,CADRELEVEAL,CADRETITLE,TELEPHONE,EMAIL\n"
-        "from JC_EMPLOYEE\n"
-        "WHERE EmpID = :EmpID");
     s.rowsSql = kRowsSql;
     s.historyTitle = QStringLiteral("违纪历史记录");
     s.historyTip = QStringLiteral("点击打开纪律处分编辑窗口");
@@ -87,12 +82,7 @@ TPunishManage::TPunishManage(QWidget* parent) : TCareerManage(punishSetup(), par
     QHBoxLayout* tools = toolBar();
     tools->removeWidget(sbSave);
     tools->insertWidget(tools->indexOf(sbRefresh), sbSave);
-    sbSwitch = new QToolButton(this);
-    sbSwitch->setObjectName(QStringLiteral("sbSwitch"));
-    sbSwitch->setText(QStringLiteral("切换(&T)"));
-    sbSwitch->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    sbSwitch->setAutoRaise(true);
-    tools->insertWidget(tools->indexOf(sbClose) + 1, sbSwitch);
+    sbSwitch = AddTool(QStringLiteral("sbSwitch"), QStringLiteral("切换(&T)"), {});
     connect(sbSwitch, &QToolButton::clicked, this, &TPunishManage::sbSwitchClick);
 
     sections_ = new TInterfaceAdjust(this);

@@ -46,13 +46,7 @@ void TitleRules::BeforeStore(const Dataset& row) const {
 HistoryMemo TitleRules::History(const Dataset& person, const Dataset& rows) const {
     const QString& empty = HistoryMemo::kEmptyText;
     const int count = rowCount(rows);
-    HistoryMemo memo;
-    memo.add(QStringLiteral("人员职称变动履历共（有%d条）"), count);
-    memo.add(QStringLiteral("机构:%s "),
-             names_.unitName(personValue(person, QStringLiteral("ORGANIZATION"))));
-    memo.add(QStringLiteral("职员:%s"), personValue(person, QStringLiteral("NAME")));
-    memo.add(QStringLiteral("职务:%s \r\n"),
-             names_.positionName(personValue(person, QStringLiteral("CADRETITLE"))));
+    HistoryMemo memo = StartHistory(QStringLiteral("人员职称变动履历共（有%d条）"), count, person);
     memo.add(QStringLiteral("职称信息改变历史记录："));
     for (int r = 0; r < count; ++r) {
         memo.add(QStringLiteral("职称名称：%s；"), names_.titleName(at(rows, r, "TITLE")), empty);

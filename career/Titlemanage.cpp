@@ -2,6 +2,7 @@
 
 #include "career/TitleRules.h"
 #include "common/FieldGrid.h"
+#include "common/MemoBox.h"
 #include "common/PersonHeader.h"
 #include "common/PickerEdit.h"
 #include "dataset/Dataset.h"
@@ -34,11 +35,6 @@ TCareerManage::Setup titleSetup() {
     s.objectName = QStringLiteral("TitleManage");
     s.caption = QStringLiteral("职称变动管理");
     s.rightsKey = TTitleManage::kRightsKey;
-    s.headerSql = QStringLiteral(
-        "select  EMPID,NAME,ORGANIZATION,JOBID,JOBCORRESPONDID,\n"
-        "TITLE,TITLELEVEAL,CADRELEVEAL,CADRETITLE,TELEPHONE,EMAIL\n"
-        "from JC_EMPLOYEE\n"
-        "WHERE EmpID = :EmpID");
     s.rowsSql = QStringLiteral("Select * from JC_TITILE Where EmpID=:empID");
     s.historyTip = QStringLiteral("点击打开职称变动编辑窗口");
     return s;
@@ -70,62 +66,24 @@ TTitleManage::TTitleManage(QWidget* parent) : TCareerManage(titleSetup(), parent
         bindDictionary(cbTitleLevel, row, QStringLiteral("TITLELEVEL"), *hub_.aq_DA_TITLELEVEL,
                        QStringLiteral("IDCODE"), QStringLiteral("NAME"));
 
-    auto* approval = new QGroupBox(QStringLiteral("审批信息："), this);
-    approval->setObjectName(QStringLiteral("gbApproval"));
-    QWidget* company = MakePicker(approval, edAllowCompany, QStringLiteral("edAllowCompany"),
-                                  [this](int b) { edAllowCompanyButtonClick(b); });
-    QWidget* person = MakePicker(approval, edAllowPerson, QStringLiteral("edAllowPerson"),
-                                 [this](int b) { edAllowPersonButtonClick(b); });
-    deAllowDate = new DateEdit(approval);
-    deAllowDate->setObjectName(QStringLiteral("deAllowDate"));
-    edAllowFileNo = new QLineEdit(approval);
-    edAllowFileNo->setObjectName(QStringLiteral("edAllowFileNo"));
-    auto* approvalGrid = new QGridLayout(approval);
-    PlaceFields(approvalGrid, approval,
-                {{QStringLiteral("批准单位："), company},
-                 {QStringLiteral("批 准 人："), person},
-                 {QStringLiteral("批准时间："), deAllowDate},
-                 {QStringLiteral("批准文件："), edAllowFileNo}},
-                2);
-    bindDate(deAllowDate, row, QStringLiteral("ALLOWDATE"));
-    bindLineEdit(edAllowFileNo, row, QStringLiteral("ALLOWFILENO"));
+    common::TApprovalBox* approval =
+        AddApprovalBox(QStringLiteral("审批信息："),
+                       {QStringLiteral("ALLOWCOMPANY"), QStringLiteral("ALLOWPERSON"),
+                        QStringLiteral("ALLOWDATE"), QStringLiteral("ALLOWFILENO"),
+                        QStringLiteral("批准单位："), QStringLiteral("edAllowCompany")},
+                       kNoPerson);
+    edAllowCompany = approval->unitPicker()->edit();
+    edAllowPerson = approval->personPicker()->edit();
+    deAllowDate = approval->date();
+    edAllowFileNo = approval->fileNo();
 
-    auto* reason = new QGroupBox(QStringLiteral("职称变动原因"), this);
+    auto* reason = new common::TMemoBox(QStringLiteral("职称变动原因"), QStringLiteral("meReason"),
+                                        row, QStringLiteral("REASON"), this);
     reason->setObjectName(QStringLiteral("gbReason"));
-    meReason = new QPlainTextEdit(reason);
-    meReason->setObjectName(QStringLiteral("meReason"));
-    meReason->setMaximumHeight(60);
-    auto* reasonLayout = new QVBoxLayout(reason);
-    reasonLayout->addWidget(meReason);
-    bindMemo(meReason, row, QStringLiteral("REASON"));
+    meReason = reason->memo();
 
-    auto* area = new QWidget(this);
-    auto* areaLayout = new QVBoxLayout(area);
-    areaLayout->setContentsMargins(0, 0, 0, 0);
-    auto* groups = new QHBoxLayout;
-    groups->addWidget(title, 2);
-    groups->addWidget(approval, 3);
-    areaLayout->addLayout(groups);
-    areaLayout->addWidget(reason);
-    SetBody(area);
-
+    SetBody(title, 2, approval, 3, reason);
     SetRules(std::make_unique<TitleRules>(hub_.ADOConn(), header().names()));
-    ShowCodedValues();
-}
-
-void TTitleManage::edAllowCompanyButtonClick(int button) {
-    PickUnitInto(button, QStringLiteral("ALLOWCOMPANY"), kNoPerson);
-}
-
-void TTitleManage::edAllowPersonButtonClick(int button) {
-    PickPersonInto(button, QStringLiteral("ALLOWPERSON"), QStringLiteral("ALLOWCOMPANY"),
-                   kNoPerson);
-}
-
-void TTitleManage::ShowCodedValues() {
-    const common::ReferenceNames& names = header().names();
-    edAllowCompany->setText(names.unitName(RowValue(QStringLiteral("ALLOWCOMPANY"))));
-    edAllowPerson->setText(names.personName(RowValue(QStringLiteral("ALLOWPERSON"))));
 }
 
 std::unique_ptr<common::THistoryEditor> TTitleManage::CreateHistoryEditor() {

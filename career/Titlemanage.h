@@ -22,8 +22,8 @@ public:
     explicit TTitleManage(QWidget* parent = nullptr);
 
     // The approving unit and approver pickers (0 tree, 1 list).
-    void edAllowCompanyButtonClick(int button);
-    void edAllowPersonButtonClick(int button);
+    void edAllowCompanyButtonClick(int button) { PickApprovingUnit(button); }
+    void edAllowPersonButtonClick(int button) { PickApprover(button); }
 
     QComboBox* cbTitle = nullptr;
     QComboBox* cbTitleLevel = nullptr;
@@ -35,7 +35,6 @@ public:
 
 protected:
     std::unique_ptr<common::THistoryEditor> CreateHistoryEditor() override;
-    void ShowCodedValues() override;
 };
 
 // 职位变动编辑: the modal editor of one person's title rows.

@@ -30,11 +30,6 @@ TCareerManage::Setup examSetup() {
     s.objectName = QStringLiteral("TryOutExamFrm");
     s.caption = QStringLiteral("试用考核管理");
     s.rightsKey = TTryOutExamFrm::kRightsKey;
-    s.headerSql = QStringLiteral(
-        "select  EMPID,NAME,ORGANIZATION,JOBID,JOBCORRESPONDID,\n"
-        "TITLE,TITLELEVEAL,CADRELEVEAL,CADRETITLE,TELEPHONE,EMAIL\n"
-        "from JC_EMPLOYEE\n"
-        "WHERE EmpID = :EmpID");
     s.rowsSql = QStringLiteral("Select * from JC_EXAMMANAGE Where EmpID=:EmpID");
     return s;
 }
@@ -60,12 +55,7 @@ TTryOutExamFrm::TTryOutExamFrm(QWidget* parent) : TCareerManage(examSetup(), par
     sbAdd->hide();
     tools->removeWidget(sbSave);
     tools->insertWidget(tools->indexOf(sbClose), sbSave);
-    sbSwitch = new QToolButton(this);
-    sbSwitch->setObjectName(QStringLiteral("sbSwitch"));
-    sbSwitch->setText(QStringLiteral("切换(&T)"));
-    sbSwitch->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    sbSwitch->setAutoRaise(true);
-    tools->insertWidget(tools->indexOf(sbClose) + 1, sbSwitch);
+    sbSwitch = AddTool(QStringLiteral("sbSwitch"), QStringLiteral("切换(&T)"), {});
     connect(sbSwitch, &QToolButton::clicked, this, &TTryOutExamFrm::sbSwitchClick);
 
     header().SetChooser([this](int) { return choosePerson(); });

@@ -2,6 +2,7 @@
 
 #include "common/RecordNotices.h"
 #include "common/ReferenceNames.h"
+#include "common/UnitPickers.h"
 #include "dataset/Dataset.h"
 #include "db/Connection.h"
 #include "events/JobChangeEditors.h"
@@ -107,9 +108,7 @@ void TBatchProcessJobFrm::showNames() {
 // --- Settings page ------------------------------------------------------------------------------
 
 void TBatchProcessJobFrm::edNewOrgButtonClick(int button) {
-    host::TUnitInstitution& units = hub_.Units();
-    const QString code =
-        button == 0 ? units.GetUnitCodeFromTree({}, false) : units.GetUnitCodeFromList({}, false);
+    const QString code = common::ChooseUnit(hub_.Units(), button);
     if (code.isEmpty())
         return;
     settings_->field(QStringLiteral("NEWORGANIZATION")).setValue(code);
@@ -147,20 +146,14 @@ void TBatchProcessJobFrm::seCoefficientEnter() {
 }
 
 void TBatchProcessJobFrm::edAllowOrgButtonClick(int button) {
-    host::TUnitInstitution& units = hub_.Units();
-    const QString code =
-        button == 0 ? units.GetUnitCodeFromTree({}, false) : units.GetUnitCodeFromList({}, false);
+    const QString code = common::ChooseUnit(hub_.Units(), button);
     if (!code.isEmpty())
         settings_->field(QStringLiteral("ALLOWORGANIZATION")).setValue(code);
 }
 
 void TBatchProcessJobFrm::edAllowManButtonClick(int /*button*/) {
-    QStringList within;
-    const QString org = ReferenceNames::text(setting("ALLOWORGANIZATION")).trimmed();
-    if (!org.isEmpty())
-        within << org;
     // Both buttons choose from the tree of the approving unit.
-    const int empId = hub_.Units().GetEmpIDFromTree(within, true, false, 0, false);
+    const int empId = common::ChooseApprover(hub_.Units(), 0, setting("ALLOWORGANIZATION"), 0);
     if (empId != -1)
         settings_->field(QStringLiteral("ALLOWMAN")).setValue(empId);
 }

@@ -1,28 +1,16 @@
 #pragma once
 
-#include "hub/Personmdichildtempl.h"
+#include "hub/PersonManage.h"
 
-#include <QHash>
-#include <QStringList>
-#include <functional>
 #include <memory>
-
-class QBoxLayout;
-class QHBoxLayout;
-class QToolButton;
 
 namespace vv::host {
 class TZomarMessage;
 }
 
-namespace vv::hub {
-class TVavavaRoriDM;
-}
-
 namespace vv::common {
 class TPendingPanel;
-class TPersonHeader;
-}  // namespace vv::common
+}
 
 namespace vv::events {
 
@@ -32,10 +20,11 @@ namespace vv::events {
 // body, and the pending messages for other modules, sent on "立即发送" and when the window is
 // asked to close. The window gives its header statement and items, its body and the
 // handlers of the commands.
-class TEventManage : public hub::TPersonMDIChildTemplate {
+class TEventManage : public hub::TPersonManage {
     Q_OBJECT
 public:
-    // What a window of this kind is made of.
+    // What a window of this kind is made of (the tool bar and the reference queries are the
+    // same for every event window).
     struct Setup {
         QString objectName;
         QString caption;
@@ -52,36 +41,16 @@ public:
 
     void FormCreate() override;
 
-    void sbCloseClick() { close(); }
-    // Choosing the person (button 0 tree, 1 list) and loading one directly.
-    void edNameButtonClick(int button);
-    void LoadPerson(int empId);
     // "立即发送".
     void SendPendingMessages();
 
-    common::TPersonHeader& header() const { return *header_; }
     common::TPendingPanel& pendingPanel() const { return *pending_; }
-    const QStringList& OperatorUnits() const { return units_; }
-    int OperatorID() const { return operatorId_; }
     // The person's state name as "当前状态：" shows it ("" when none).
     QString CurrentStateText() const { return currentState_; }
-
-    QToolButton* sbAdd = nullptr;
-    QToolButton* sbDelete = nullptr;
-    QToolButton* sbSave = nullptr;
-    QToolButton* sbRefresh = nullptr;
-    QToolButton* sbPrint = nullptr;
-    QToolButton* sbClose = nullptr;
 
 protected:
     TEventManage(const Setup& setup, QWidget* parent);
 
-    // A command of the tool bar placed before `before` (at the end when nullptr); its
-    // clicks run handler through Guarded. bitmap names the host's button image ("" none).
-    QToolButton* AddTool(const QString& name, const QString& text, const QString& bitmap,
-                         QToolButton* before = nullptr);
-    // Runs a standard or added command's clicks through Guarded.
-    void OnClick(QToolButton* button, const std::function<void()>& handler);
     // The window's body under the header, then the pending messages; stretch as for a box.
     void AddBody(QWidget* body, int stretch = 0);
     void AddBody(QBoxLayout* body, int stretch = 0);
@@ -92,27 +61,12 @@ protected:
     void AddPersonItems();
     // Reads the person's state name again and shows it.
     void ShowCurrentState();
-    // Whether a person is loaded; shows `message` when not.
-    bool HeaderReady(const QString& message) const;
-    void Guarded(const std::function<void()>& f);
 
     void closeEvent(QCloseEvent* event) override;
 
-    hub::TVavavaRoriDM& hub_;
-
 private:
-    QToolButton* makeTool(const QString& name, const QString& text);
-
-    Setup setup_;
-    int operatorId_ = 0;
-    QStringList units_;
     QString currentState_;
     std::unique_ptr<host::TZomarMessage> messages_;
-    QHash<QToolButton*, QString> bitmaps_;
-
-    QHBoxLayout* tools_ = nullptr;
-    QBoxLayout* layout_ = nullptr;
-    common::TPersonHeader* header_ = nullptr;
     common::TPendingPanel* pending_ = nullptr;
 };
 

@@ -6,6 +6,7 @@
 #include "common/PendingNotifications.h"
 #include "common/PersonHeader.h"
 #include "common/RecordNotices.h"
+#include "common/UnitPickers.h"
 #include "dataset/Dataset.h"
 #include "dataset/DateEdit.h"
 #include "dataset/FieldBinding.h"
@@ -196,9 +197,7 @@ void TJobManage::edNewOrgButtonClick(int button) {
         hub_.Dialogs().message(QStringLiteral("请先选择人员以后，再选择新任机构！"));
         return;
     }
-    host::TUnitInstitution& units = hub_.Units();
-    const QString code =
-        button == 0 ? units.GetUnitCodeFromTree({}, false) : units.GetUnitCodeFromList({}, false);
+    const QString code = common::ChooseUnit(hub_.Units(), button);
     if (code.isEmpty())
         return;
     editJob();
@@ -249,9 +248,7 @@ void TJobManage::seCoefficientEnter() {
 void TJobManage::edAllowOrgButtonClick(int button) {
     if (!HeaderReady(QStringLiteral("请先选择人员以后，再选择批准机构")))
         return;
-    host::TUnitInstitution& units = hub_.Units();
-    const QString code =
-        button == 0 ? units.GetUnitCodeFromTree({}, false) : units.GetUnitCodeFromList({}, false);
+    const QString code = common::ChooseUnit(hub_.Units(), button);
     if (code.isEmpty())
         return;
     editJob();
@@ -263,15 +260,11 @@ void TJobManage::edAllowManButtonClick(int /*button*/) {
         return;
     if (header().value(QStringLiteral("EMPID")).isNull())
         return;
-    QStringList within;
-    if (aqJob_->isOpen() && aqJob_->recNo() >= 0) {
-        const QString org =
-            ReferenceNames::text(aqJob_->field(QStringLiteral("ALLOWORGANIZATION")).value());
-        if (!org.trimmed().isEmpty())
-            within << org.trimmed();
-    }
+    const bool row = aqJob_->isOpen() && aqJob_->recNo() >= 0;
     // Both buttons choose from the tree of the approving unit.
-    const int empId = hub_.Units().GetEmpIDFromTree(within, true, false, 0, false);
+    const int empId = common::ChooseApprover(
+        hub_.Units(), 0,
+        row ? aqJob_->field(QStringLiteral("ALLOWORGANIZATION")).value() : QVariant(), 0);
     if (empId == -1)
         return;
     editJob();

@@ -8,6 +8,7 @@
 #include "common/PickerEdit.h"
 #include "common/RecordNotices.h"
 #include "common/ReferenceNames.h"
+#include "common/UnitPickers.h"
 #include "dataset/Dataset.h"
 #include "dataset/DatasetModel.h"
 #include "dataset/DateEdit.h"
@@ -457,9 +458,7 @@ void TLeaveMana::edConfirmOrgButtonClick(int button) {
         hub_.Dialogs().message(QStringLiteral("请先选择人员以后，在选择新任机构！"));
         return;
     }
-    host::TUnitInstitution& units = hub_.Units();
-    const QString code =
-        button == 0 ? units.GetUnitCodeFromTree({}, false) : units.GetUnitCodeFromList({}, false);
+    const QString code = common::ChooseUnit(hub_.Units(), button);
     if (code.isEmpty())
         return;
     editLeave();
@@ -474,16 +473,10 @@ void TLeaveMana::PickPersonInto(const QString& field, int button) {
     if (header().empId() == -1 || !aqLeave_->isOpen())
         return;
     // The approving person comes from the approving unit when one is chosen.
-    QStringList within;
-    if (field == QLatin1String("CONFIRMPERSON") && aqLeave_->recNo() >= 0) {
-        const QString org =
-            ReferenceNames::text(aqLeave_->field(QStringLiteral("CONFIRMORGANIZATION")).value());
-        if (!org.trimmed().isEmpty())
-            within << org.trimmed();
-    }
-    host::TUnitInstitution& units = hub_.Units();
-    const int empId = button == 0 ? units.GetEmpIDFromTree(within, true, false, 0, false)
-                                  : units.GetEmpIDFromList(within, true, false, 0, false);
+    const QVariant unit = field == QLatin1String("CONFIRMPERSON") && aqLeave_->recNo() >= 0
+                              ? aqLeave_->field(QStringLiteral("CONFIRMORGANIZATION")).value()
+                              : QVariant();
+    const int empId = common::ChooseApprover(hub_.Units(), button, unit, 0);
     if (empId == -1)
         return;
     editLeave();

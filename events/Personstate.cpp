@@ -7,6 +7,7 @@
 #include "common/PendingNotifications.h"
 #include "common/PersonHeader.h"
 #include "common/PickerEdit.h"
+#include "common/UnitPickers.h"
 #include "dataset/Dataset.h"
 #include "dataset/DateEdit.h"
 #include "dataset/FieldBinding.h"
@@ -179,9 +180,7 @@ void TStateManage::editHistory() {
 void TStateManage::edAuditOrgButtonClick(int button) {
     if (!HeaderReady(kNoPersonForAudit))
         return;
-    host::TUnitInstitution& units = hub_.Units();
-    const QString code = button == 0 ? units.GetUnitCodeFromTree(OperatorUnits(), false)
-                                     : units.GetUnitCodeFromList(OperatorUnits(), false);
+    const QString code = common::ChooseUnit(hub_.Units(), button, OperatorUnits());
     if (code.isEmpty())
         return;
     editHistory();
@@ -193,17 +192,11 @@ void TStateManage::edAuditPersonButtonClick(int button) {
         return;
     if (header().value(QStringLiteral("EMPID")).isNull())
         return;
-    QStringList within;
-    if (aqState_->isOpen() && aqState_->recNo() >= 0) {
-        const QString org =
-            ReferenceNames::text(aqState_->field(QStringLiteral("AUDITORGANIZATION")).value());
-        if (!org.trimmed().isEmpty())
-            within << org.trimmed();
-    }
-    host::TUnitInstitution& units = hub_.Units();
-    const int empId = button == 0
-                          ? units.GetEmpIDFromTree(within, true, false, OperatorID(), false)
-                          : units.GetEmpIDFromList(within, true, false, OperatorID(), false);
+    const bool row = aqState_->isOpen() && aqState_->recNo() >= 0;
+    const int empId = common::ChooseApprover(
+        hub_.Units(), button,
+        row ? aqState_->field(QStringLiteral("AUDITORGANIZATION")).value() : QVariant(),
+        OperatorID());
     if (empId == -1)
         return;
     editHistory();

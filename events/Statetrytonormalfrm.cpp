@@ -3,6 +3,7 @@
 #include "common/FieldGrid.h"
 #include "common/PickerEdit.h"
 #include "common/ReferenceNames.h"
+#include "common/UnitPickers.h"
 #include "dataset/Dataset.h"
 #include "dataset/DateEdit.h"
 #include "dataset/FieldBinding.h"
@@ -100,22 +101,14 @@ void TStateTryToNormal::showNames() {
 }
 
 void TStateTryToNormal::edAuditOrgButtonClick(int button) {
-    host::TUnitInstitution& units = hub_.Units();
-    const QString code = button == 0 ? units.GetUnitCodeFromTree(OperatorUnits(), false)
-                                     : units.GetUnitCodeFromList(OperatorUnits(), false);
+    const QString code = common::ChooseUnit(hub_.Units(), button, OperatorUnits());
     if (!code.isEmpty())
         settings_->field(QStringLiteral("AUDITORGANIZATION")).setValue(code);
 }
 
 void TStateTryToNormal::edAuditPersonButtonClick(int button) {
-    QStringList within;
-    const QString org = ReferenceNames::text(setting("AUDITORGANIZATION")).trimmed();
-    if (!org.isEmpty())
-        within << org;
-    host::TUnitInstitution& units = hub_.Units();
-    const int empId = button == 0
-                          ? units.GetEmpIDFromTree(within, true, false, OperatorID(), false)
-                          : units.GetEmpIDFromList(within, true, false, OperatorID(), false);
+    const int empId =
+        common::ChooseApprover(hub_.Units(), button, setting("AUDITORGANIZATION"), OperatorID());
     if (empId != -1)
         settings_->field(QStringLiteral("AUDITPERSON")).setValue(empId);
 }
