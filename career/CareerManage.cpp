@@ -28,34 +28,26 @@
 
 namespace vv::career {
 
-namespace {
-
-hub::TPersonManage::Setup manageSetup(const TCareerManage::Setup& setup) {
+TCareerManage::Setup::Setup() {
     using Tool = hub::TPersonManage::Tool;
     using Hub = hub::TVavavaRoriDM;
-    hub::TPersonManage::Setup s;
-    s.objectName = setup.objectName;
-    s.caption = setup.caption;
-    s.rightsKey = setup.rightsKey;
-    s.headerSql = setup.headerSql;
-    s.tools = {Tool::Add, Tool::Delete, Tool::Refresh, Tool::Save, Tool::Close};
-    s.lookups = {&Hub::aqUnit,
-                 &Hub::aqJobParameter,
-                 &Hub::aq_DA_POSITION,
-                 &Hub::aq_DA_POSITIONLEVEL,
-                 &Hub::aq_DA_TITLE,
-                 &Hub::aq_DA_TITLELEVEL,
-                 &Hub::aq_DA_DATADICTIONARY};
-    // Persons without a unit are offered to the operator who created them.
-    s.pickerGetsOperator = true;
-    s.pickerWithUnitless = true;
-    return s;
+    headerSql = QStringLiteral(
+        "select  EMPID,NAME,ORGANIZATION,JOBID,JOBCORRESPONDID,\n"
+        "TITLE,TITLELEVEAL,CADRELEVEAL,CADRETITLE,TELEPHONE,EMAIL\n"
+        "from JC_EMPLOYEE\n"
+        "WHERE EmpID = :EmpID");
+    tools = {Tool::Add, Tool::Delete, Tool::Refresh, Tool::Save, Tool::Close};
+    lookups = {&Hub::aqUnit,
+               &Hub::aqJobParameter,
+               &Hub::aq_DA_POSITION,
+               &Hub::aq_DA_POSITIONLEVEL,
+               &Hub::aq_DA_TITLE,
+               &Hub::aq_DA_TITLELEVEL,
+               &Hub::aq_DA_DATADICTIONARY};
+    // Persons without a unit are offered to the operator who created them (the defaults).
 }
 
-}  // namespace
-
-TCareerManage::TCareerManage(const Setup& setup, QWidget* parent)
-    : TPersonManage(manageSetup(setup), parent) {
+TCareerManage::TCareerManage(const Setup& setup, QWidget* parent) : TPersonManage(setup, parent) {
     rows_ = new Dataset(hub_.ADOConn(), this);
     rows_->setObjectName(QStringLiteral("aqHistory"));
     rows_->setSql(setup.rowsSql);

@@ -38,16 +38,11 @@ class TCareerManage : public hub::TPersonManage {
     Q_OBJECT
 public:
     // What a window of this kind is made of.
-    struct Setup {
-        QString objectName;
-        QString caption;
-        QString rightsKey;  // MMVAVAVARORIR + the command's name, upper case
-        // The person, parameter :EmpID: by default the values the header shows.
-        QString headerSql = QStringLiteral(
-            "select  EMPID,NAME,ORGANIZATION,JOBID,JOBCORRESPONDID,\n"
-            "TITLE,TITLELEVEAL,CADRELEVEAL,CADRETITLE,TELEPHONE,EMAIL\n"
-            "from JC_EMPLOYEE\n"
-            "WHERE EmpID = :EmpID");
+    // What a window of this kind is made of: the person window's setup (the tool bar, the
+    // reference queries and the person pickers are the same for every career window), by
+    // default the header statement of the values the header shows, and the rows.
+    struct Setup : hub::TPersonManage::Setup {
+        Setup();
         QString rowsSql;  // the person's rows, parameter :EmpID
         QString gradeCaption = QStringLiteral("等级：");
         QString historyTitle = QStringLiteral("历史记录");
