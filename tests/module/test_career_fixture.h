@@ -20,6 +20,7 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QSqlQuery>
+#include <memory>
 
 namespace vv::test {
 
@@ -52,6 +53,18 @@ protected:
                                    "IDCODE = ?"),
                     {QString::fromLatin1(code), QString::fromLatin1(idCode)})
             .toInt();
+    }
+
+    // The window a hub command opens, after checking that the command is provided and opens a
+    // career window of the class; nullptr (a failure already recorded) otherwise.
+    std::unique_ptr<career::TCareerManage> openByCommand(QAction* command, const char* cls) {
+        EXPECT_TRUE(hub().isCommandProvided(command)) << cls;
+        QWidget* opened = hub().CreateOrDisplayChild(QString::fromLatin1(cls), command);
+        auto* w = qobject_cast<career::TCareerManage*>(opened);
+        EXPECT_NE(w, nullptr) << cls;
+        if (!w)
+            delete opened;
+        return std::unique_ptr<career::TCareerManage>(w);
     }
 
     template <class W>

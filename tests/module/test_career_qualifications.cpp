@@ -49,13 +49,10 @@ TEST_P(Qualifications, CommandsOpenBothWindows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cls);
-        ASSERT_TRUE(hub().isCommandProvided(c.command));
-        QWidget* opened = hub().CreateOrDisplayChild(QString::fromLatin1(c.cls), c.command);
-        auto* w = qobject_cast<career::TCareerManage*>(opened);
+        const std::unique_ptr<career::TCareerManage> w = openByCommand(c.command, c.cls);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->windowTitle(), c.caption);
         EXPECT_EQ(w->header().title(), QStringLiteral("员工信息"));
-        delete opened;
     }
 }
 

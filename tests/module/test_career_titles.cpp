@@ -45,15 +45,12 @@ TEST_P(TitlePositionTest, CommandsOpenTheWindowsOnTheOperatorsUnits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cls);
-        ASSERT_TRUE(hub().isCommandProvided(c.command));
-        QWidget* opened = hub().CreateOrDisplayChild(QString::fromLatin1(c.cls), c.command);
-        auto* w = qobject_cast<career::TCareerManage*>(opened);
+        const std::unique_ptr<career::TCareerManage> w = openByCommand(c.command, c.cls);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->windowTitle(), c.caption);
         EXPECT_EQ(w->OperatorUnits(), QStringList{QStringLiteral("0")});
         EXPECT_FALSE(w->sbRefresh->isEnabled());
         EXPECT_TRUE(w->HistoryText().isEmpty());
-        delete opened;
     }
 }
 

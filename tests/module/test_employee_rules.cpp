@@ -4,6 +4,7 @@
 
 #include "TestDb.h"
 #include "TestHost.h"
+#include "test_tcp_receiver.h"
 
 #include "common/EmployeeRules.h"
 #include "dataset/Dataset.h"
@@ -14,8 +15,6 @@
 #include "hub/EmployeeRowRules.h"
 #include "util/DateSerial.h"
 
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <memory>
 
 namespace vv {
@@ -332,17 +331,6 @@ TEST(JobCoHistory, TextCarriesFlagPersonCategoryAndWholeDay) {
               QStringLiteral("LogJobCoHistory\rFALSE\r3\r-1\r45000"));
 }
 
-// Reads what one connection to the server sent.
-QByteArray receive(QTcpServer& server) {
-    if (!server.waitForNewConnection(5000))
-        return {};
-    QTcpSocket* peer = server.nextPendingConnection();
-    QByteArray received = peer->readAll();
-    while (peer->state() == QAbstractSocket::ConnectedState && peer->waitForReadyRead(5000))
-        received += peer->readAll();
-    return received + peer->readAll();
-}
-
 TEST_P(EmployeeRulesTest, PostChangesItsCategoryAndTheChangeIsReportedAfterTheStore) {
     conn().exec(QStringLiteral(
         "insert into jc_UnitAddress (UnitCode, RelationID) values ('J01', 7), ('J02', 9)"));
@@ -369,7 +357,7 @@ TEST_P(EmployeeRulesTest, PostChangesItsCategoryAndTheChangeIsReportedAfterTheSt
     EXPECT_FALSE(server.hasPendingConnections());
 
     ASSERT_TRUE(ds->post());
-    EXPECT_EQ(receive(server),
+    EXPECT_EQ(test::receiveOne(server),
               QStringLiteral("LogJobCoHistory\rTRUE\r%1\r7\r0").arg(empId).toUtf8());
     EXPECT_FALSE(rowRules.jobCategoryPending());
 
@@ -382,7 +370,7 @@ TEST_P(EmployeeRulesTest, PostChangesItsCategoryAndTheChangeIsReportedAfterTheSt
     ds->edit();
     ds->field("JOBPARAMETER").setValue(1.5);
     ASSERT_TRUE(ds->post());
-    EXPECT_EQ(receive(server),
+    EXPECT_EQ(test::receiveOne(server),
               QStringLiteral("LogJobCoHistory\rTRUE\r%1\r7\r0").arg(empId).toUtf8());
 
     // A change that is cancelled, or dropped with the closed query, is never reported.

@@ -3,6 +3,7 @@
 // transaction, the editor of the rows; and the direct state correction.
 
 #include "test_hub_fixture.h"
+#include "test_tcp_receiver.h"
 
 #include "common/NoticePrint.h"
 #include "common/PendingNotifications.h"
@@ -26,8 +27,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QToolButton>
 
 namespace vv::test {
@@ -309,17 +308,6 @@ TEST_P(JobChangeTest, ASaveWritesTheRowThePersonTheNotificationsAndTheMessage) {
               QStringLiteral("张三\r岗位变动消息\r研发科\r原工作岗位：软件工程师"));
 }
 
-// What one connection to the server sent.
-QByteArray receive(QTcpServer& server) {
-    if (!server.waitForNewConnection(5000))
-        return {};
-    QTcpSocket* peer = server.nextPendingConnection();
-    QByteArray received = peer->readAll();
-    while (peer->state() == QAbstractSocket::ConnectedState && peer->waitForReadyRead(5000))
-        received += peer->readAll();
-    return received + peer->readAll();
-}
-
 TEST_P(JobChangeTest, OnlyAStoredCategoryChangeIsReportedToTheServer) {
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
@@ -342,7 +330,7 @@ TEST_P(JobChangeTest, OnlyAStoredCategoryChangeIsReportedToTheServer) {
     w.aqJob().field(QStringLiteral("JOBID")).setValue(QStringLiteral("10201"));
     w.seCoefficientEnter();
     ASSERT_TRUE(w.sbSaveClick());
-    EXPECT_EQ(receive(server), QByteArrayLiteral("LogJobCoHistory\rFALSE\r501\r3\r0"));
+    EXPECT_EQ(receiveOne(server), QByteArrayLiteral("LogJobCoHistory\rFALSE\r501\r3\r0"));
     EXPECT_EQ(w.PendingReportEmpID(), 0);
 }
 
