@@ -219,18 +219,12 @@ void TCareerManage::PickPersonInto(int button, const QString& field, const QStri
 // --- Rows ---------------------------------------------------------------------------------------
 
 void TCareerManage::sbAddClick() {
-    if (!rows_->isOpen())
-        return;
     // A row being edited is stored the window's way first.
-    if (rows_->isEditing() && !sbSaveClick())
-        return;
-    rows_->append();
+    AddRow(*rows_, [this] { return sbSaveClick(); });
 }
 
 void TCareerManage::sbDeleteClick() {
-    if (!rows_->isOpen() || rows_->recNo() < 0)
-        return;
-    rows_->remove();
+    DeleteRow(*rows_);
 }
 
 bool TCareerManage::sbSaveClick() {

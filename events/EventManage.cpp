@@ -1,5 +1,6 @@
 #include "events/EventManage.h"
 
+#include "common/NoticePrint.h"
 #include "common/PendingNotifications.h"
 #include "common/PersonHeader.h"
 #include "dataset/Dataset.h"
@@ -91,6 +92,20 @@ void TEventManage::ShowCurrentState() {
             currentState_ = name.toString();
     }
     header().SetItemText(QStringLiteral("CURRENTSTATE"), currentState_);
+}
+
+void TEventManage::PreviewNotice(const common::NoticeTemplate& notice, const QString& noPerson) {
+    if (!HeaderReady(noPerson))
+        return;
+    common::TNoticeVariables variables(hub_, OperatorID());
+    common::TNoticePrint(notice, variables).Preview(this);
+}
+
+bool TEventManage::NoticeToPdf(const common::NoticeTemplate& notice, const QString& fileName) {
+    if (!header().isOpen())
+        return false;
+    common::TNoticeVariables variables(hub_, OperatorID());
+    return common::TNoticePrint(notice, variables).PrintToPdf(fileName);
 }
 
 void TEventManage::SendPendingMessages() {

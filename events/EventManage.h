@@ -10,7 +10,8 @@ class TZomarMessage;
 
 namespace vv::common {
 class TPendingPanel;
-}
+struct NoticeTemplate;
+}  // namespace vv::common
 
 namespace vv::events {
 
@@ -61,6 +62,10 @@ protected:
     void AddPersonItems();
     // Reads the person's state name again and shows it.
     void ShowCurrentState();
+    // The window's printed notice for the person: a preview (noPerson shown when none is
+    // chosen), or a PDF file (false when none is chosen).
+    void PreviewNotice(const common::NoticeTemplate& notice, const QString& noPerson);
+    bool NoticeToPdf(const common::NoticeTemplate& notice, const QString& fileName);
 
     void closeEvent(QCloseEvent* event) override;
 

@@ -40,8 +40,6 @@
 namespace vv::events {
 
 using common::THistoryMemoBox;
-using common::TNoticePrint;
-using common::TNoticeVariables;
 
 VV_REGISTER_FORM_CLASS(TJobManage);
 
@@ -308,19 +306,13 @@ void TJobManage::showCodedValues() {
 // --- History rows -----------------------------------------------------------------------------
 
 void TJobManage::sbAddClick() {
-    if (!aqJob_->isOpen())
-        return;
     // A row being edited is stored the window's way first.
-    if (aqJob_->isEditing() && !sbSaveClick())
-        return;
-    aqJob_->append();
+    AddRow(*aqJob_, [this] { return sbSaveClick(); });
 }
 
 void TJobManage::sbDeleteClick() {
-    if (!aqJob_->isOpen() || aqJob_->recNo() < 0)
-        return;
     // Only the row goes: the person keeps the unit and post it gave him.
-    aqJob_->remove();
+    DeleteRow(*aqJob_);
 }
 
 bool TJobManage::sbSaveClick() {
@@ -469,20 +461,12 @@ NoticeTemplate TJobManage::TransferNotice() const {
 }
 
 void TJobManage::sbPrintClick() {
-    if (!header().isOpen()) {
-        hub_.Dialogs().message(
-            QStringLiteral("请您先选择要岗位变动的人员，然后再打印内部调动通知单！"));
-        return;
-    }
-    TNoticeVariables variables(hub_, OperatorID());
-    TNoticePrint(TransferNotice(), variables).Preview(this);
+    PreviewNotice(TransferNotice(),
+                  QStringLiteral("请您先选择要岗位变动的人员，然后再打印内部调动通知单！"));
 }
 
 bool TJobManage::PrintNoticeToPdf(const QString& fileName) {
-    if (!header().isOpen())
-        return false;
-    TNoticeVariables variables(hub_, OperatorID());
-    return TNoticePrint(TransferNotice(), variables).PrintToPdf(fileName);
+    return NoticeToPdf(TransferNotice(), fileName);
 }
 
 }  // namespace vv::events

@@ -507,17 +507,12 @@ void TLeaveMana::showCodedValues() {
 // --- The leave record ---------------------------------------------------------------------------
 
 void TLeaveMana::sbAddClick() {
-    // A record belongs to a person: nothing to add to before one is chosen.
-    if (!aqLeave_->isOpen())
-        return;
-    aqLeave_->append();
+    AddRow(*aqLeave_);
 }
 
 void TLeaveMana::sbDeleteClick() {
-    if (!aqLeave_->isOpen() || aqLeave_->recNo() < 0)
-        return;
     // Only the record goes: the person keeps the state an approval gave him.
-    aqLeave_->remove();
+    DeleteRow(*aqLeave_);
 }
 
 void TLeaveMana::sbSaveClick() {

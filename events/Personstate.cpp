@@ -38,8 +38,6 @@ namespace vv::events {
 using common::HistoryMemo;
 using common::ReferenceNames;
 using common::THistoryMemoBox;
-using common::TNoticePrint;
-using common::TNoticeVariables;
 
 VV_REGISTER_FORM_CLASS(TStateManage);
 
@@ -217,18 +215,13 @@ void TStateManage::showAuditValues() {
 // ---------------------------------------------------------------------------------
 
 void TStateManage::sbAddClick() {
-    // Rows belong to a person: nothing to add to before one is chosen.
-    if (!aqState_->isOpen())
-        return;
-    aqState_->append();
+    AddRow(*aqState_);
 }
 
 void TStateManage::sbDeleteClick() {
-    if (!aqState_->isOpen() || aqState_->recNo() < 0)
-        return;
     // Only the row goes: the person keeps the state it set, and nobody is notified.
-    aqState_->remove();
-    RebuildMemo();
+    if (DeleteRow(*aqState_))
+        RebuildMemo();
 }
 
 void TStateManage::sbSaveClick() {
@@ -391,19 +384,12 @@ NoticeTemplate TStateManage::NewEntrantNotice() const {
 }
 
 void TStateManage::sbPrintClick() {
-    if (!header().isOpen()) {
-        hub_.Dialogs().message(QStringLiteral("请您先选择要新入人员，然后在打印新入人员通知单"));
-        return;
-    }
-    TNoticeVariables variables(hub_, OperatorID());
-    TNoticePrint(NewEntrantNotice(), variables).Preview(this);
+    PreviewNotice(NewEntrantNotice(),
+                  QStringLiteral("请您先选择要新入人员，然后在打印新入人员通知单"));
 }
 
 bool TStateManage::PrintNoticeToPdf(const QString& fileName) {
-    if (!header().isOpen())
-        return false;
-    TNoticeVariables variables(hub_, OperatorID());
-    return TNoticePrint(NewEntrantNotice(), variables).PrintToPdf(fileName);
+    return NoticeToPdf(NewEntrantNotice(), fileName);
 }
 
 }  // namespace vv::events

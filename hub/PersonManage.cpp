@@ -126,6 +126,21 @@ void TPersonManage::LoadPerson(int empId) {
     header_->LoadPerson(empId);
 }
 
+void TPersonManage::AddRow(Dataset& rows, const std::function<bool()>& storeFirst) {
+    if (!rows.isOpen())
+        return;
+    if (storeFirst && rows.isEditing() && !storeFirst())
+        return;
+    rows.append();
+}
+
+bool TPersonManage::DeleteRow(Dataset& rows) {
+    if (!rows.isOpen() || rows.recNo() < 0)
+        return false;
+    rows.remove();
+    return true;
+}
+
 bool TPersonManage::HeaderReady(const QString& message) const {
     if (header_->isOpen())
         return true;

@@ -81,6 +81,12 @@ protected:
     QHBoxLayout* toolBar() const { return tools_; }
     // The window's column: the tool bar, then the header, then what the window adds.
     QBoxLayout* column() const { return layout_; }
+    // "增加" on the person's rows: nothing before a person is chosen (the rows are closed); a
+    // row being edited is stored first through storeFirst when one is given, and stays when
+    // that fails.
+    static void AddRow(Dataset& rows, const std::function<bool()>& storeFirst = {});
+    // "删除": the current row goes, and only it. False when there was none.
+    static bool DeleteRow(Dataset& rows);
     // Whether a person is loaded; shows `message` (when given) when not.
     bool HeaderReady(const QString& message) const;
     void Guarded(const std::function<void()>& f);
