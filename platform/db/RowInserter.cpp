@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -63,82 +64,116 @@ bool isNullValue(const QVariant& v) {
     }
 }
 
-// SQLite: a statement of our own on the connection's handle, stepped as each row arrives.
+// SQLite: statements of our own on the connection's handle, several rows to a statement when
+// asked for (each statement's start and end costs about as much as a row's insert).
 class SqliteInserter : public RowInserter::Impl {
 public:
-    SqliteInserter(sqlite3* db, const SqlDialect& dialect, const QString& sql, int columns)
-        : Impl(columns), db_(db), dialect_(dialect), sql_(sql), converted_(columns) {
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
-                               &stmt_, nullptr) != SQLITE_OK)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)), sql_);
+    SqliteInserter(sqlite3* db, const SqlDialect& dialect, const QString& table,
+                   const QStringList& columns, int rowsPerStatement)
+        : Impl(int(columns.size())),
+          db_(db),
+          dialect_(dialect),
+          table_(table),
+          columnNames_(columns),
+          // SQLite takes at most 32766 values to a statement.
+          rows_(std::clamp(rowsPerStatement, 1, std::max(1, 30000 / int(columns.size())))) {
+        pending_.reserve(size_t(rows_) * size_t(Impl::columns()));
     }
-    ~SqliteInserter() override { sqlite3_finalize(stmt_); }
+    ~SqliteInserter() override { sqlite3_finalize(full_); }
 
     void add(const QVariant* values) override {
         for (int i = 0; i < columns(); ++i) {
-            const QVariant* v = &values[i];
-            if (v->typeId() == QMetaType::QDateTime || v->typeId() == QMetaType::QDate) {
-                converted_[i] = dialect_.toDb(*v);
-                v = &converted_[i];
-            }
-            int rc = SQLITE_OK;
-            if (isNullValue(*v)) {
-                rc = sqlite3_bind_null(stmt_, i + 1);
-            } else {
-                switch (v->typeId()) {
-                    case QMetaType::QString: {
-                        // The text stays alive in its variant until the row is stepped.
-                        const QString* s = static_cast<const QString*>(v->constData());
-                        rc = sqlite3_bind_text16(stmt_, i + 1, s->utf16(),
-                                                 int(s->size() * sizeof(QChar)), SQLITE_STATIC);
-                        break;
-                    }
-                    case QMetaType::QByteArray: {
-                        const QByteArray* b = static_cast<const QByteArray*>(v->constData());
-                        rc = sqlite3_bind_blob(stmt_, i + 1, b->constData(), int(b->size()),
-                                               SQLITE_STATIC);
-                        break;
-                    }
-                    case QMetaType::Int:
-                    case QMetaType::Bool:
-                    case QMetaType::UInt:
-                    case QMetaType::LongLong:
-                        rc = sqlite3_bind_int64(stmt_, i + 1, v->toLongLong());
-                        break;
-                    case QMetaType::Double:
-                        rc = sqlite3_bind_double(stmt_, i + 1, v->toDouble());
-                        break;
-                    default: {
-                        const QString s = v->toString();
-                        rc = sqlite3_bind_text16(stmt_, i + 1, s.utf16(),
-                                                 int(s.size() * sizeof(QChar)), SQLITE_TRANSIENT);
-                    }
-                }
-            }
-            if (rc != SQLITE_OK)
-                fail();
+            const QVariant& v = values[i];
+            if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
+                pending_.push_back(dialect_.toDb(v));
+            else
+                pending_.push_back(v);
         }
-        const int rc = sqlite3_step(stmt_);
-        if (rc != SQLITE_DONE)
-            fail();
-        sqlite3_reset(stmt_);
+        if (int(pending_.size()) >= rows_ * columns())
+            flush();
     }
-    void flush() override {}
+
+    void flush() override {
+        if (pending_.empty())
+            return;
+        const int rows = int(pending_.size()) / columns();
+        sqlite3_stmt* stmt = rows == rows_ ? full_ : nullptr;
+        if (!stmt)
+            stmt = prepare(rows);
+        if (rows == rows_)
+            full_ = stmt;
+        // A statement for a last, shorter group is used once.
+        const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> once(
+            rows == rows_ ? nullptr : stmt, sqlite3_finalize);
+        texts_.resize(pending_.size());
+        for (int i = 0; i < int(pending_.size()); ++i)
+            bind(stmt, i, pending_[size_t(i)]);
+        const int rc = sqlite3_step(stmt);
+        pending_.clear();
+        if (rc != SQLITE_DONE) {
+            const QString text = QString::fromUtf8(sqlite3_errmsg(db_));
+            sqlite3_reset(stmt);
+            throw DbError(text, insertSql(table_, columnNames_, rows));
+        }
+        sqlite3_reset(stmt);
+    }
 
 private:
-    [[noreturn]] void fail() {
-        const QString text = QString::fromUtf8(sqlite3_errmsg(db_));
-        sqlite3_reset(stmt_);
-        sqlite3_clear_bindings(stmt_);
-        throw DbError(text, sql_);
+    sqlite3_stmt* prepare(int rows) {
+        const QString sql = insertSql(table_, columnNames_, rows);
+        const QByteArray text = sql.toUtf8();
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
+                               &stmt, nullptr) != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)), sql);
+        return stmt;
+    }
+
+    // Binds as Qt's driver does; texts as UTF-8, the database's own encoding, kept until the
+    // statement has run.
+    void bind(sqlite3_stmt* stmt, int i, const QVariant& v) {
+        int rc = SQLITE_OK;
+        if (isNullValue(v)) {
+            rc = sqlite3_bind_null(stmt, i + 1);
+        } else {
+            switch (v.typeId()) {
+                case QMetaType::QByteArray: {
+                    const QByteArray* b = static_cast<const QByteArray*>(v.constData());
+                    rc = sqlite3_bind_blob(stmt, i + 1, b->constData(), int(b->size()),
+                                           SQLITE_STATIC);
+                    break;
+                }
+                case QMetaType::Int:
+                case QMetaType::Bool:
+                case QMetaType::UInt:
+                case QMetaType::LongLong:
+                    rc = sqlite3_bind_int64(stmt, i + 1, v.toLongLong());
+                    break;
+                case QMetaType::Double:
+                    rc = sqlite3_bind_double(stmt, i + 1, v.toDouble());
+                    break;
+                default: {
+                    QByteArray& text = texts_[size_t(i)];
+                    text = v.typeId() == QMetaType::QString
+                               ? static_cast<const QString*>(v.constData())->toUtf8()
+                               : v.toString().toUtf8();
+                    rc = sqlite3_bind_text(stmt, i + 1, text.constData(), int(text.size()),
+                                           SQLITE_STATIC);
+                }
+            }
+        }
+        if (rc != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)));
     }
 
     sqlite3* db_;
     const SqlDialect& dialect_;
-    QString sql_;
-    sqlite3_stmt* stmt_ = nullptr;
-    std::vector<QVariant> converted_;
+    QString table_;
+    QStringList columnNames_;
+    int rows_;
+    sqlite3_stmt* full_ = nullptr;
+    std::vector<QVariant> pending_;
+    std::vector<QByteArray> texts_;
 };
 
 // Other backends: rows gathered and sent several to one statement through Qt.
@@ -339,9 +374,8 @@ RowInserter::RowInserter(Connection& conn, const QString& quotedTable,
     if (quotedColumns.isEmpty())
         d_ = std::make_unique<DefaultsInserter>(conn, quotedTable);
     else if (sqlite3* db = sqliteHandle(conn.database()))
-        d_ = std::make_unique<SqliteInserter>(db, conn.dialect(),
-                                              insertSql(quotedTable, quotedColumns, 1),
-                                              int(quotedColumns.size()));
+        d_ = std::make_unique<SqliteInserter>(db, conn.dialect(), quotedTable, quotedColumns,
+                                              rowsPerStatement);
     else if (PGconn* pg = rowsPerStatement > 1 ? postgresHandle(conn) : nullptr)
         d_ = std::make_unique<CopyInserter>(pg, conn.dialect(), quotedTable, quotedColumns,
                                             rowsPerStatement);

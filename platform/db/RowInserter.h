@@ -9,15 +9,15 @@ namespace vv {
 
 class Connection;
 
-// Writes many rows of one column list into one table: the statement is prepared once and the
-// values bound by position. Meant for bulk writers such as an import. On SQLite the values go
-// straight to the database's own statement (Qt's binding costs more per value than the insert
-// itself); on PostgreSQL gathered rows go to the server as one COPY, elsewhere several to a
-// statement, since each statement is a round trip to the server.
+// Writes many rows of one column list into one table: the statements are prepared once and
+// the values bound by position. Meant for bulk writers such as an import. On SQLite the values
+// go straight to SQLite's own statements (Qt's binding costs more per value than the insert
+// itself), several rows to a statement; on PostgreSQL gathered rows go to the server as one
+// COPY; elsewhere several rows to a statement, since each statement is a round trip.
 //
-// A collected row is written by flush() (or when enough have gathered): flush before any
-// statement that must see the rows. Rows not flushed when the inserter is destroyed are
-// dropped, as the transaction they belong to is being rolled back.
+// With more than one row per statement a row may wait for flush() (or for enough rows to
+// gather): flush before any statement that must see the rows. Rows not flushed when the
+// inserter is destroyed are dropped, as the transaction they belong to is being rolled back.
 class RowInserter {
 public:
     // quotedTable and quotedColumns are already quoted for this connection's dialect.
