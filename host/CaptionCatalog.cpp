@@ -19,13 +19,18 @@ void TCaptionCatalog::load(Connection& conn) {
     byColumn_.clear();
     styles_.clear();
     // Ordered so that the fallback by column name does not depend on the backend's row order.
-    QSqlQuery q = conn.select(QStringLiteral(
-        "select PBC_TNAM, PBC_CNAM, PBC_LABL, PBC_EDIT from PBCATCOL order by PBC_TNAM, PBC_CNAM"));
+    // The header is the caption; rows that carry only a label (the label of a user column
+    // holds its type) fall back to it.
+    QSqlQuery q = conn.select(
+        QStringLiteral("select PBC_TNAM, PBC_CNAM, PBC_HDR, PBC_LABL, PBC_EDIT from PBCATCOL "
+                       "order by PBC_TNAM, PBC_CNAM"));
     while (q.next()) {
         const QString table = q.value(0).toString();
         const QString column = q.value(1).toString();
-        const QString label = q.value(2).toString().trimmed();
-        const QString style = q.value(3).toString().trimmed();
+        QString label = q.value(2).toString().trimmed();
+        if (label.isEmpty())
+            label = q.value(3).toString().trimmed();
+        const QString style = q.value(4).toString().trimmed();
         const QString key = tableColumnKey(table, column);
         if (!label.isEmpty()) {
             byTableColumn_.insert(key, label);
