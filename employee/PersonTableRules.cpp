@@ -6,6 +6,7 @@
 #include "db/Identifiers.h"
 #include "db/SqlDialect.h"
 #include "host/AppManager.h"
+#include "schema/EditStyles.h"
 #include "schema/RowKey.h"
 #include "schema/TableDef.h"
 
@@ -489,6 +490,80 @@ QString PersonTableRules::StyleName(const QString& editType) {
                        {name, QString::fromLatin1(rows[i]), i + 1});
     }
     return name;
+}
+
+QString PersonTableRules::StyleText(const QString& editType) {
+    const QStringList parts = editType.split(QLatin1Char('|'));
+    const QString kind = parts.value(0).trimmed().toUpper();
+    const QString name = parts.value(kind == QLatin1String("LOOKUP") ? 2 : 1);
+    if (kind.isEmpty() || kind == QLatin1String("STANDARD"))
+        return QStringLiteral("普通输入");
+    if (kind == QLatin1String("CHECK"))
+        return QStringLiteral("是否：") + StyleCaption(name);
+    if (kind == QLatin1String("LISTBOX"))
+        return QStringLiteral("列表：") + StyleCaption(name);
+    if (kind == QLatin1String("LOOKUP"))
+        return QStringLiteral("数据库信息取值：") + name;
+    if (kind == QLatin1String("EDITMASK"))
+        return QStringLiteral("掩码：") + StyleCaption(name);
+    // Amount, password and hidden column carry their own caption.
+    return name;
+}
+
+QString PersonTableRules::StyleCaption(const QString& name) {
+    const schema::EditStyleDef* own = schema::findEditStyle(name);
+    if (!own)
+        return name;
+    QStringList shown;
+    if (own->type == schema::kEditList) {
+        for (size_t i = 1; i < own->values.size(); i += 2)
+            shown << QString::fromUtf8(own->values[i]);
+        return shown.join(QStringLiteral("、"));
+    }
+    for (const char* v : own->values)
+        shown << QString::fromUtf8(v);
+    return shown.join(QLatin1Char('/'));
+}
+
+namespace {
+
+void refuseOwnStyle(const QString& name) {
+    if (schema::findEditStyle(name))
+        throw DbError(quoted(PersonTableRules::StyleCaption(name)) +
+                      QStringLiteral("是系统自带的编辑方式，不能修改或删除。"));
+}
+
+}  // namespace
+
+void PersonTableRules::SaveList(const QString& name,
+                                const QList<QPair<QString, QString>>& entries) {
+    refuseOwnStyle(name);
+    Transaction tx(conn_);
+    conn_.exec(QStringLiteral("delete from PBCATEDT where PBE_NAME = ?"), {name});
+    const QString insert = QStringLiteral(
+        "insert into PBCATEDT (PBE_NAME, PBE_EDIT, PBE_TYPE, PBE_SEQN) values (?, ?, ?, ?)");
+    conn_.exec(insert, {name, QStringLiteral("0"), kListStyle, 1});
+    for (int n = 1; n <= entries.size(); ++n) {
+        conn_.exec(insert, {name, entries[n - 1].first, kListStyle, 2 * n});
+        conn_.exec(insert, {name, entries[n - 1].second, kListStyle, 2 * n + 1});
+    }
+    tx.commit();
+}
+
+void PersonTableRules::SaveMask(const QString& name, const QString& mask) {
+    refuseOwnStyle(name);
+    Transaction tx(conn_);
+    conn_.exec(QStringLiteral("delete from PBCATEDT where PBE_NAME = ?"), {name});
+    conn_.exec(QStringLiteral("insert into PBCATEDT (PBE_NAME, PBE_EDIT, PBE_TYPE, PBE_SEQN) "
+                              "values (?, ?, ?, 1)"),
+               {name, mask, kMaskStyle});
+    tx.commit();
+}
+
+void PersonTableRules::DeleteStyle(const QString& name, int type) {
+    refuseOwnStyle(name);
+    conn_.exec(QStringLiteral("delete from PBCATEDT where PBE_NAME = ? and PBE_TYPE = ?"),
+               {name, type});
 }
 
 void PersonTableRules::Build(const QString& table, bool structureChanged) {

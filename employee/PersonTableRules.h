@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -79,6 +80,22 @@ public:
     // The edit style name of an edit type text ("" for plain input); a dictionary style that
     // PBCATEDT lacks is written there.
     QString StyleName(const QString& editType);
+    // How an edit type text reads to a user ("金额", "列表：证书等级").
+    static QString StyleText(const QString& editType);
+    // How a list, check or mask style reads to a user: the styles the system's own columns
+    // use by what they offer ("男、女、未知"), a user's by its name.
+    static QString StyleCaption(const QString& name);
+
+    // --- Lists and masks -----------------------------------------------------------------
+    // A drop-down list (display text, stored value) in place of any style of that name.
+    void SaveList(const QString& name, const QList<QPair<QString, QString>>& entries);
+    // An edit mask in place of any mask of that name.
+    void SaveMask(const QString& name, const QString& mask);
+    // The rows of a list (type 87) or a mask (type 90).
+    void DeleteStyle(const QString& name, int type);
+    // The styles of the system's own columns are neither replaced nor deleted (DbError).
+    static constexpr int kListStyle = 87;
+    static constexpr int kMaskStyle = 90;
 
 private:
     QString columnSql(const UserColumn& c) const;

@@ -44,6 +44,9 @@ hub::TVavavaRoriDM& theHub() {
     return *hub::VavavaRoriDM;
 }
 
+// The PBCATEDT name of a list, check or mask entry of the style page.
+constexpr int kStyleNameRole = Qt::UserRole + 1;
+
 const QString kBuiltNotice = QStringLiteral(
     "    本表已经建立，如修改表结构，点击【结束】按钮后将使此表中已录入的原有数据丢失。\r\n"
     "但只修改编辑属性讲不影响此表中已存在的数据。");
@@ -64,6 +67,27 @@ QString typeText(const QVariant& stored) {
         if (c.value.toString().compare(stored.toString().trimmed(), Qt::CaseInsensitive) == 0)
             return c.text;
     return stored.toString();
+}
+
+// The columns defined, as the column and finish steps list them.
+DatasetModel* columnModel(TCreatePersonTable* w) {
+    auto* model = new DatasetModel(w->columns(), w);
+    model->setFields({QStringLiteral("COLUMNDES"), QStringLiteral("TYPETEXT"),
+                      QStringLiteral("COLUMNLENGTH"), QStringLiteral("PRECISIONLENGTH"),
+                      QStringLiteral("REQUIREDTEXT"), QStringLiteral("STYLETEXT")});
+    model->setCaptionProvider([](const QString& f) {
+        static const QHash<QString, QString> captions = {
+            {QStringLiteral("COLUMNDES"), QStringLiteral("列标题")},
+            {QStringLiteral("TYPETEXT"), QStringLiteral("数据类型")},
+            {QStringLiteral("COLUMNLENGTH"), QStringLiteral("长度")},
+            {QStringLiteral("PRECISIONLENGTH"), QStringLiteral("小数位数")},
+            {QStringLiteral("REQUIREDTEXT"), QStringLiteral("是否必填")},
+            {QStringLiteral("STYLETEXT"), QStringLiteral("编辑方式")},
+        };
+        return captions.value(f.toUpper());
+    });
+    model->setReadOnly(true);
+    return model;
 }
 
 QTableView* readOnlyView(QWidget* parent, const char* name, DatasetModel* model) {
@@ -105,6 +129,14 @@ TCreatePersonTable::TCreatePersonTable(QWidget* parent)
     columns_->setUpdateTable(QStringLiteral("JC_EMPLOYEETABLESCOLUMN"));
     columns_->addLookupField(QStringLiteral("TYPETEXT"), QStringLiteral("COLUMNTYPE"),
                              [](const QVariant& v) -> QVariant { return typeText(v); });
+    columns_->addLookupField(QStringLiteral("REQUIREDTEXT"), QStringLiteral("NOTALLOWNULL"),
+                             [](const QVariant& v) -> QVariant {
+                                 return v.toString() == QLatin1String("1") ? QStringLiteral("是")
+                                                                           : QStringLiteral("否");
+                             });
+    columns_->addLookupField(
+        QStringLiteral("STYLETEXT"), QStringLiteral("EDITTYPE"),
+        [](const QVariant& v) -> QVariant { return PersonTableRules::StyleText(v.toString()); });
     common::ShowDatasetErrors(*tables_, hub_.Dialogs());
     common::ShowDatasetErrors(*columns_, hub_.Dialogs());
     connect(columns_, &Dataset::afterInsert, this, [this] {
@@ -225,25 +257,7 @@ QWidget* TCreatePersonTable::tablePage() {
 QWidget* TCreatePersonTable::columnPage() {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
-    auto* model = new DatasetModel(*columns_, this);
-    model->setFields({QStringLiteral("COLUMNNAME"), QStringLiteral("COLUMNDES"),
-                      QStringLiteral("TYPETEXT"), QStringLiteral("COLUMNLENGTH"),
-                      QStringLiteral("PRECISIONLENGTH"), QStringLiteral("NOTALLOWNULL"),
-                      QStringLiteral("EDITTYPE")});
-    model->setCaptionProvider([](const QString& f) {
-        static const QHash<QString, QString> captions = {
-            {QStringLiteral("COLUMNNAME"), QStringLiteral("列名")},
-            {QStringLiteral("COLUMNDES"), QStringLiteral("列标题")},
-            {QStringLiteral("TYPETEXT"), QStringLiteral("数据类型")},
-            {QStringLiteral("COLUMNLENGTH"), QStringLiteral("长度")},
-            {QStringLiteral("PRECISIONLENGTH"), QStringLiteral("小数位数")},
-            {QStringLiteral("NOTALLOWNULL"), QStringLiteral("是否必填")},
-            {QStringLiteral("EDITTYPE"), QStringLiteral("编辑方式")},
-        };
-        return captions.value(f.toUpper());
-    });
-    model->setReadOnly(true);
-    gridColumns = readOnlyView(page, "gridColumns", model);
+    gridColumns = readOnlyView(page, "gridColumns", columnModel(this));
     layout->addWidget(gridColumns, 1);
 
     auto* editor = new QGroupBox(QStringLiteral("列定义"), page);
@@ -299,7 +313,7 @@ QWidget* TCreatePersonTable::stylePage() {
     auto* page = new QWidget(this);
     auto* layout = new QHBoxLayout(page);
     auto* model = new DatasetModel(*columns_, this);
-    model->setFields({QStringLiteral("COLUMNDES"), QStringLiteral("EDITTYPE")});
+    model->setFields({QStringLiteral("COLUMNDES"), QStringLiteral("STYLETEXT")});
     model->setCaptionProvider([](const QString& f) {
         return f.compare(QLatin1String("COLUMNDES"), Qt::CaseInsensitive) == 0
                    ? QStringLiteral("列标题")
@@ -320,28 +334,52 @@ QWidget* TCreatePersonTable::stylePage() {
     right->addWidget(cbStyleKind);
     right->addWidget(lbStyles, 1);
 
-    auto* lists = new QGroupBox(QStringLiteral("新建列表"), page);
-    auto* listLayout = new QVBoxLayout(lists);
-    edListName = new QLineEdit(lists);
+    gbNewList = new QGroupBox(QStringLiteral("新建列表"), page);
+    gbNewList->setObjectName(QStringLiteral("gbNewList"));
+    auto* listLayout = new QVBoxLayout(gbNewList);
+    edListName = new QLineEdit(gbNewList);
     edListName->setObjectName(QStringLiteral("edListName"));
     edListName->setPlaceholderText(QStringLiteral("列表名称"));
-    gridListValues = new QTableWidget(6, 2, lists);
+    gridListValues = new QTableWidget(6, 2, gbNewList);
     gridListValues->setObjectName(QStringLiteral("gridListValues"));
     gridListValues->setHorizontalHeaderLabels(
         {QStringLiteral("列表显示"), QStringLiteral("列表值")});
     gridListValues->verticalHeader()->hide();
+    gridListValues->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     auto* listButtons = new QHBoxLayout;
-    auto* create = new QPushButton(QStringLiteral("建立列表"), lists);
+    auto* create = new QPushButton(QStringLiteral("建立列表"), gbNewList);
     create->setObjectName(QStringLiteral("btnCreateList"));
-    auto* remove = new QPushButton(QStringLiteral("删除列表"), lists);
+    auto* remove = new QPushButton(QStringLiteral("删除列表"), gbNewList);
     remove->setObjectName(QStringLiteral("btnDeleteList"));
     listButtons->addWidget(create);
     listButtons->addWidget(remove);
     listLayout->addWidget(edListName);
     listLayout->addWidget(gridListValues);
     listLayout->addLayout(listButtons);
-    right->addWidget(lists);
+    right->addWidget(gbNewList, 1);
+
+    gbMasks = new QGroupBox(QStringLiteral("新建掩码"), page);
+    gbMasks->setObjectName(QStringLiteral("gbMasks"));
+    auto* maskLayout = new QGridLayout(gbMasks);
+    edMaskName = new QLineEdit(gbMasks);
+    edMaskName->setObjectName(QStringLiteral("edMaskName"));
+    edMaskName->setPlaceholderText(QStringLiteral("掩码名称"));
+    edMask = new QLineEdit(gbMasks);
+    edMask->setObjectName(QStringLiteral("edMask"));
+    edMask->setPlaceholderText(QStringLiteral("掩码，如 0000-00000000"));
+    auto* addMask = new QPushButton(QStringLiteral("建立掩码"), gbMasks);
+    addMask->setObjectName(QStringLiteral("btnAddMask"));
+    auto* deleteMask = new QPushButton(QStringLiteral("删除掩码"), gbMasks);
+    deleteMask->setObjectName(QStringLiteral("btnDeleteMask"));
+    maskLayout->addWidget(edMaskName, 0, 0);
+    maskLayout->addWidget(edMask, 0, 1);
+    maskLayout->addWidget(addMask, 1, 0);
+    maskLayout->addWidget(deleteMask, 1, 1);
+    right->addWidget(gbMasks);
     layout->addLayout(right, 1);
+    connect(addMask, &QPushButton::clicked, this, [this] { guarded([this] { AddMaskClick(); }); });
+    connect(deleteMask, &QPushButton::clicked, this,
+            [this] { guarded([this] { DeleteMaskClick(); }); });
 
     connect(cbStyleKind, &QComboBox::currentIndexChanged, this,
             [this](int k) { guarded([this, k] { ShowStyleKind(k); }); });
@@ -362,7 +400,8 @@ QWidget* TCreatePersonTable::finishPage() {
     lbSummary->setObjectName(QStringLiteral("lbSummary"));
     lbSummary->setWordWrap(true);
     layout->addWidget(lbSummary);
-    layout->addStretch(1);
+    // What finishing builds, to be checked before pressing it.
+    layout->addWidget(readOnlyView(page, "gridSummary", columnModel(this)), 1);
     return page;
 }
 
@@ -413,7 +452,14 @@ QString TCreatePersonTable::StepTitle() const {
 
 void TCreatePersonTable::showTitle() {
     lbTitle->setText(StepTitle());
-    lbSummary->setText(StepTitle());
+    // Finishing after a change of a built table's columns builds it anew, without its rows.
+    if (Step() == 3) {
+        lbSummary->setText(
+            !mainTable_ && structureChanged_ && rules_->IsBuilt(table_)
+                ? QString(kBuiltNotice).replace(QLatin1String("\r\n"), QLatin1String("\n"))
+                : QString());
+        lbSummary->setVisible(!lbSummary->text().isEmpty());
+    }
 }
 
 // --- Step 1 ------------------------------------------------------------------------------------
@@ -558,22 +604,27 @@ void TCreatePersonTable::ShowStyleKind(int kind) {
     styleKind_ = kind;
     if (cbStyleKind->currentIndex() != kind)
         cbStyleKind->setCurrentIndex(kind);
+    gbNewList->setVisible(kind == 1);
+    gbMasks->setVisible(kind == 3);
     fillStyles();
 }
 
 void TCreatePersonTable::fillStyles() {
     lbStyles->clear();
     Connection& conn = hub_.ADOConn();
-    auto add = [this](const QString& text, const QString& editType) {
+    auto add = [this](const QString& text, const QString& editType, const QString& name = {}) {
         auto* item = new QListWidgetItem(text, lbStyles);
         item->setData(Qt::UserRole, editType);
+        item->setData(kStyleNameRole, name);
     };
     auto names = [&](int type, const QString& prefix) {
         QSqlQuery q = conn.select(QStringLiteral("select distinct pbe_name from PBCATEDT where "
                                                  "pbe_type = ? order by pbe_name"),
                                   {type});
-        while (q.next())
-            add(q.value(0).toString(), prefix + q.value(0).toString());
+        while (q.next()) {
+            const QString name = q.value(0).toString();
+            add(PersonTableRules::StyleCaption(name), prefix + name, name);
+        }
     };
     switch (styleKind_) {
         case 0:
@@ -635,17 +686,7 @@ void TCreatePersonTable::SpeedButton3Click() {
         hub_.Dialogs().message(QStringLiteral("数据不完整，请填写完整后建立。"));
         return;
     }
-    Connection& conn = hub_.ADOConn();
-    Transaction tx(conn);
-    conn.exec(QStringLiteral("delete from PBCATEDT where PBE_NAME = ?"), {name});
-    const QString insert = QStringLiteral(
-        "insert into PBCATEDT (PBE_NAME, PBE_EDIT, PBE_TYPE, PBE_SEQN) values (?, ?, 87, ?)");
-    conn.exec(insert, {name, QStringLiteral("0"), 1});
-    for (int n = 1; n <= entries.size(); ++n) {
-        conn.exec(insert, {name, entries[n - 1].first, 2 * n});
-        conn.exec(insert, {name, entries[n - 1].second, 2 * n + 1});
-    }
-    tx.commit();
+    rules_->SaveList(name, entries);
     RefreshCatalogue(hub_);
     ShowStyleKind(1);
 }
@@ -654,8 +695,30 @@ void TCreatePersonTable::RzBmpButton2Click() {
     QListWidgetItem* item = lbStyles->currentItem();
     if (styleKind_ != 1 || !item)
         return;
-    hub_.ADOConn().exec(QStringLiteral("delete from PBCATEDT where PBE_NAME = ? and PBE_TYPE = 87"),
-                        {item->text()});
+    rules_->DeleteStyle(item->data(kStyleNameRole).toString(), PersonTableRules::kListStyle);
+    RefreshCatalogue(hub_);
+    fillStyles();
+}
+
+void TCreatePersonTable::AddMaskClick() {
+    const QString name = edMaskName->text().trimmed();
+    const QString mask = edMask->text().trimmed();
+    if (name.isEmpty() || mask.isEmpty()) {
+        hub_.Dialogs().message(QStringLiteral("请给出掩码名称和掩码。"));
+        return;
+    }
+    rules_->SaveMask(name, mask);
+    edMaskName->clear();
+    edMask->clear();
+    RefreshCatalogue(hub_);
+    fillStyles();
+}
+
+void TCreatePersonTable::DeleteMaskClick() {
+    QListWidgetItem* item = lbStyles->currentItem();
+    if (styleKind_ != 3 || !item)
+        return;
+    rules_->DeleteStyle(item->data(kStyleNameRole).toString(), PersonTableRules::kMaskStyle);
     RefreshCatalogue(hub_);
     fillStyles();
 }

@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -72,6 +73,9 @@ public:
     // A new drop-down list from the name and the rows typed; deleting one.
     void SpeedButton3Click();
     void RzBmpButton2Click();
+    // A mask from the name and the mask typed; deleting the chosen one.
+    void AddMaskClick();
+    void DeleteMaskClick();
 
     int Step() const;
     QString StepTitle() const;
@@ -98,6 +102,10 @@ public:
     QLineEdit* edListName = nullptr;
     QTableWidget* gridListValues = nullptr;
     QLabel* lbSummary = nullptr;
+    QGroupBox* gbNewList = nullptr;
+    QGroupBox* gbMasks = nullptr;
+    QLineEdit* edMaskName = nullptr;
+    QLineEdit* edMask = nullptr;
     QToolButton* sbPrior = nullptr;
     QToolButton* sbNext = nullptr;
     QToolButton* sbClose = nullptr;

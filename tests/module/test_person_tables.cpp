@@ -18,8 +18,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QSqlQuery>
+#include <QTableView>
+#include <QTableWidget>
+#include <QToolButton>
 
 namespace vv::test {
 namespace {
@@ -339,6 +349,159 @@ TEST_P(PersonTables, AFailureHalfWayLeavesNeitherTableNorCatalogueRows) {
                                          "'WHERECODE=\"ZZ\"'"))
                   .toInt(),
               0);
+}
+
+// The guide as a clerk walks it: a new table, a column typed into the editors, a style
+// chosen, finished; then a column of the person's record, added and dropped again.
+TEST_P(PersonTables, TheGuideDefinesAndBuildsATableAndAColumnOfThePersonsRecord) {
+    auto* w = hub::TPersonMDIChildTemplate::Create<employee::TCreatePersonTable>(nullptr);
+    windows_ << w;
+    ScriptedDialogs& dialogs = host().dialogs();
+    EXPECT_EQ(w->lbTitle->text(), QStringLiteral("第一步：输入新表名或选择未建立的表"));
+
+    dialogs.expectMessage(QStringLiteral("请选择其他表或新建表后继续。"));
+    w->sbNext->click();
+    EXPECT_EQ(w->Step(), 0);
+    w->edTableName->setText(QStringLiteral(" 资格证书 "));
+    w->btnAddTable->click();
+    dialogs.expectMessage(QStringLiteral("已经存在，不必再建立"));
+    w->edTableName->setText(QStringLiteral("资格证书"));
+    w->btnAddTable->click();
+    EXPECT_EQ(w->gridTables->model()->rowCount(), 1);
+    EXPECT_EQ(w->gridTables->model()->index(0, 1).data().toString(), QStringLiteral("未建立"));
+
+    w->sbNext->click();
+    ASSERT_EQ(w->Step(), 1);
+    EXPECT_EQ(w->lbTitle->text(), QStringLiteral("第二步：为表\"资格证书\"建立列"));
+    dialogs.expectMessage(QStringLiteral("必须首先定义列！"));
+    w->sbNext->click();
+    EXPECT_EQ(w->Step(), 1);
+    w->btnAddColumn->click();
+    w->edColumnDes->setText(QStringLiteral("是否有效"));
+    emit w->edColumnDes->textEdited(w->edColumnDes->text());
+    emit w->cbColumnType->activated(1);  // 单个字符: one long
+    EXPECT_EQ(w->seColumnLength->value(), 1);
+    w->sbNext->click();
+    ASSERT_EQ(w->Step(), 2);
+
+    w->ShowStyleKind(4);
+    ASSERT_EQ(w->lbStyles->item(1)->text(), QStringLiteral("金额"));
+    emit w->lbStyles->itemDoubleClicked(w->lbStyles->item(1));
+    EXPECT_EQ(w->columns().field(QStringLiteral("EDITTYPE")).asString(),
+              QStringLiteral("CURRENCY|金额"));
+    w->sbNext->click();
+    ASSERT_EQ(w->Step(), 3);
+    EXPECT_EQ(w->sbNext->text(), QStringLiteral("结束(&F)"));
+    dialogs.expectMessage(QStringLiteral("表已经被建立到数据库中"));
+    w->sbNext->click();
+    EXPECT_EQ(w->Step(), 0);
+    const QString table = conn()
+                              .scalar(QStringLiteral("select TableName from JC_EmployeeTables "
+                                                     "where Des = '资格证书'"))
+                              .toString();
+    ASSERT_TRUE(tableExists(table));
+    EXPECT_EQ(isUsed(table), QStringLiteral("1"));
+    EXPECT_EQ(w->gridTables->model()->index(0, 1).data().toString(), QStringLiteral("已建立"));
+    const QStringList columns = columnsOf(table);
+    ASSERT_EQ(columns.size(), 3) << columns.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(catalogue(table, columns[1], "PBC_HDR"), QStringLiteral("是否有效"));
+    EXPECT_EQ(catalogue(table, columns[1], "PBC_EDIT"), QStringLiteral("CURRENCY"));
+
+    // A column of the person's record: added at the finish, dropped at once when deleted.
+    w->btnMainTable->click();
+    ASSERT_EQ(w->Step(), 1);
+    EXPECT_EQ(w->lbTitle->text(), QStringLiteral("第二步：为表\"人员基本信息\"建立列"));
+    w->btnAddColumn->click();
+    w->edColumnDes->setText(QStringLiteral("工号"));
+    emit w->edColumnDes->textEdited(w->edColumnDes->text());
+    const QString column = w->columns().field(QStringLiteral("COLUMNNAME")).asString().toUpper();
+    w->sbNext->click();
+    w->sbNext->click();
+    dialogs.expectMessage(QStringLiteral("主表已经修改"));
+    w->sbNext->click();
+    ASSERT_TRUE(columnsOf(QStringLiteral("jc_employee")).contains(column));
+    EXPECT_EQ(catalogue(PersonTableRules::kMainTable, column, "PBC_HDR"), QStringLiteral("工号"));
+
+    w->btnMainTable->click();
+    dialogs.expectYesNo(false, QStringLiteral("本操作将直接删除主表中的自建列，是否确定？"));
+    w->btnDeleteColumn->click();
+    EXPECT_TRUE(columnsOf(QStringLiteral("jc_employee")).contains(column));
+    dialogs.expectYesNo(true, QStringLiteral("本操作将直接删除主表中的自建列，是否确定？"));
+    w->btnDeleteColumn->click();
+    EXPECT_FALSE(columnsOf(QStringLiteral("jc_employee")).contains(column));
+    EXPECT_EQ(catalogue(PersonTableRules::kMainTable, column, "PBC_HDR"), QString());
+    EXPECT_EQ(w->columns().recordCount(), 0);
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+TEST_P(PersonTables, ListsAndMasksAreMadeAndDeletedOnTheStylePage) {
+    auto* w = hub::TPersonMDIChildTemplate::Create<employee::TCreatePersonTable>(nullptr);
+    windows_ << w;
+    ScriptedDialogs& dialogs = host().dialogs();
+    const auto rows = [this](const QString& name) {
+        QStringList out;
+        QSqlQuery q = conn().select(QStringLiteral("select PBE_EDIT, PBE_TYPE, PBE_SEQN from "
+                                                   "PBCATEDT where PBE_NAME = ? order by PBE_SEQN"),
+                                    {name});
+        while (q.next())
+            out << QStringLiteral("%1/%2/%3")
+                       .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+        return out;
+    };
+    const auto listed = [w] {
+        QStringList out;
+        for (int i = 0; i < w->lbStyles->count(); ++i)
+            out << w->lbStyles->item(i)->text();
+        return out;
+    };
+    const auto cell = [w](int r, int c, const char* text) {
+        w->gridListValues->setItem(r, c, new QTableWidgetItem(QString::fromUtf8(text)));
+    };
+
+    w->ShowStyleKind(1);
+    cell(0, 0, "初级");
+    cell(0, 1, "1");
+    dialogs.expectMessage(QStringLiteral("请给出列表名称。"));
+    w->SpeedButton3Click();
+    w->edListName->setText(QStringLiteral("证书等级"));
+    cell(1, 0, "中级");
+    dialogs.expectMessage(QStringLiteral("数据不完整，请填写完整后建立。"));
+    w->SpeedButton3Click();
+    EXPECT_TRUE(rows(QStringLiteral("证书等级")).isEmpty());
+    cell(1, 1, "2");
+    w->SpeedButton3Click();
+    EXPECT_EQ(rows(QStringLiteral("证书等级")),
+              QStringList({"0/87/1", "初级/87/2", "1/87/3", "中级/87/4", "2/87/5"}));
+    ASSERT_TRUE(listed().contains(QStringLiteral("证书等级")));
+    w->lbStyles->setCurrentRow(int(listed().indexOf(QStringLiteral("证书等级"))));
+    w->RzBmpButton2Click();
+    EXPECT_TRUE(rows(QStringLiteral("证书等级")).isEmpty());
+    EXPECT_FALSE(listed().contains(QStringLiteral("证书等级")));
+
+    // The system's own lists read by what they offer and stay as they are.
+    EXPECT_FALSE(listed().join(QLatin1Char(',')).contains(QLatin1String("LIST_")));
+    const int gender = int(listed().indexOf(QStringLiteral("未知、男、女、未指定")));
+    ASSERT_GE(gender, 0) << listed().join(QLatin1Char(',')).toStdString();
+    w->lbStyles->setCurrentRow(gender);
+    dialogs.expectError(QStringLiteral("是系统自带的编辑方式，不能修改或删除。"));
+    w->findChild<QPushButton*>(QStringLiteral("btnDeleteList"))->click();
+    EXPECT_EQ(rows(QStringLiteral("LIST_GENDER")).size(), 9);
+
+    w->ShowStyleKind(3);
+    EXPECT_FALSE(w->gbMasks->isHidden());
+    EXPECT_TRUE(w->gbNewList->isHidden());
+    w->edMaskName->setText(QStringLiteral("电话"));
+    dialogs.expectMessage(QStringLiteral("请给出掩码名称和掩码。"));
+    w->AddMaskClick();
+    w->edMask->setText(QStringLiteral("###-########"));
+    w->AddMaskClick();
+    EXPECT_EQ(rows(QStringLiteral("电话")), QStringList({"###-########/90/1"}));
+    ASSERT_TRUE(listed().contains(QStringLiteral("电话")));
+    w->lbStyles->setCurrentRow(int(listed().indexOf(QStringLiteral("电话"))));
+    w->DeleteMaskClick();
+    EXPECT_TRUE(rows(QStringLiteral("电话")).isEmpty());
+    EXPECT_FALSE(listed().contains(QStringLiteral("电话")));
+    EXPECT_EQ(dialogs.pending(), 0);
 }
 
 VV_INSTANTIATE_BACKENDS(PersonTables);
