@@ -7,7 +7,6 @@
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "employee/PersonTableRules.h"
-#include "host/CaptionCatalog.h"
 #include "host/Dialogs.h"
 #include "host/MainApp.h"
 #include "hub/C_guidebtnactn.h"
@@ -412,14 +411,8 @@ void TCreatePersonTable::FormCreate() {
     showTitle();
 }
 
-void TCreatePersonTable::RefreshCatalogue(hub::TVavavaRoriDM& hub) {
-    // Grids opened from now on read the new columns, their captions and edit styles.
-    Dataset::forgetDeclaredTypes(hub.ADOConn());
-    const QList<QObject*> catalogue =
-        hub.MainApp().dataServices().GetObjList(QStringLiteral("PBCATCOL"));
-    if (!catalogue.isEmpty())
-        if (auto* captions = qobject_cast<host::TCaptionCatalog*>(catalogue.first()))
-            captions->load(hub.ADOConn());
+void TCreatePersonTable::catalogueChanged() {
+    hub_.MainApp().dataServices().catalogueChanged();
 }
 
 void TCreatePersonTable::guarded(const std::function<void()>& f) {
@@ -484,7 +477,7 @@ void TCreatePersonTable::RzBmpButton4Click() {
         return;
     rules_->DeleteTable(table);
     hub_.ReFreshDataSet(*tables_);
-    RefreshCatalogue(hub_);
+    catalogueChanged();
 }
 
 void TCreatePersonTable::SpeedButton1Click() {
@@ -559,7 +552,7 @@ void TCreatePersonTable::doFinish() {
         return;
     const bool main = mainTable_;
     rules_->Build(table_, structureChanged_);
-    RefreshCatalogue(hub_);
+    catalogueChanged();
     hub_.ReFreshDataSet(*tables_);
     hub_.Dialogs().message(
         main ? QStringLiteral("主表已经修改，您可以从【人员基本信息】或【表格编辑人员基本信息】中"
@@ -592,7 +585,7 @@ void TCreatePersonTable::sbDeleteColumnClick() {
         const QString column = columns_->field(QStringLiteral("COLUMNNAME")).asString();
         rules_->DropMainColumn(column);
         hub_.ReFreshDataSet(*columns_);
-        RefreshCatalogue(hub_);
+        catalogueChanged();
         return;
     }
     columns_->remove();
@@ -687,7 +680,7 @@ void TCreatePersonTable::SpeedButton3Click() {
         return;
     }
     rules_->SaveList(name, entries);
-    RefreshCatalogue(hub_);
+    catalogueChanged();
     ShowStyleKind(1);
 }
 
@@ -696,7 +689,7 @@ void TCreatePersonTable::RzBmpButton2Click() {
     if (styleKind_ != 1 || !item)
         return;
     rules_->DeleteStyle(item->data(kStyleNameRole).toString(), PersonTableRules::kListStyle);
-    RefreshCatalogue(hub_);
+    catalogueChanged();
     fillStyles();
 }
 
@@ -710,7 +703,7 @@ void TCreatePersonTable::AddMaskClick() {
     rules_->SaveMask(name, mask);
     edMaskName->clear();
     edMask->clear();
-    RefreshCatalogue(hub_);
+    catalogueChanged();
     fillStyles();
 }
 
@@ -719,7 +712,7 @@ void TCreatePersonTable::DeleteMaskClick() {
     if (styleKind_ != 3 || !item)
         return;
     rules_->DeleteStyle(item->data(kStyleNameRole).toString(), PersonTableRules::kMaskStyle);
-    RefreshCatalogue(hub_);
+    catalogueChanged();
     fillStyles();
 }
 

@@ -82,8 +82,6 @@ public:
     QString CurrentTable() const { return table_; }
     bool MainTableMode() const { return mainTable_; }
     bool StructureChanged() const { return structureChanged_; }
-    // What the host keeps of the column catalogue is read again after a change.
-    static void RefreshCatalogue(hub::TVavavaRoriDM& hub);
     Dataset& tables() const { return *tables_; }
     Dataset& columns() const { return *columns_; }
 
@@ -124,6 +122,8 @@ private:
     void fillStyles();
     void showTitle();
     void guarded(const std::function<void()>& f);
+    // What the host keeps of the column catalogue is read again after a change.
+    void catalogueChanged();
 
     hub::TVavavaRoriDM& hub_;
     std::unique_ptr<PersonTableRules> rules_;

@@ -37,6 +37,10 @@ public:
     virtual Dataset* sharedLookup(const QString& tableKey) = 0;
     // The object registry; "PBCATCOL" holds the caption catalogue as its first item.
     virtual QList<QObject*> GetObjList(const QString& key) = 0;
+    // Tables, columns, captions or edit styles were changed (a user table built, a list
+    // made): what the host keeps of them is read again, so that grids show the new columns
+    // with their captions and coded values without a restart.
+    virtual void catalogueChanged() = 0;
 };
 
 // What the host's main window does for the module: menus, rights-controlled commands,

@@ -1,5 +1,6 @@
 #include "HostApp.h"
 
+#include "CodedValues.h"
 #include "HelperDemon.h"
 #include "InfoConverter.h"
 #include "KeyGenerator.h"
@@ -178,6 +179,13 @@ QList<QObject*> HostApp::GetObjList(const QString& key) {
         captions_->setParent(this);
     }
     return {captions_};
+}
+
+void HostApp::catalogueChanged() {
+    Dataset::forgetDeclaredTypes(conn_);
+    CodedValues::forget(conn_);
+    if (captions_)
+        captions_->load(conn_);
 }
 
 // --- Shell -----------------------------------------------------------------------------------

@@ -81,6 +81,9 @@ public:
     Dataset* sharedLookup(const QString& tableKey) override;
     // "PBCATCOL": the caption catalogue, loaded on first request. Other keys: empty.
     QList<QObject*> GetObjList(const QString& key) override;
+    // Forgets the declared column types and the coded values read on the connection and
+    // reloads the caption catalogue; open grids on the connection rebuild their columns.
+    void catalogueChanged() override;
 
     // --- IHostShell ----------------------------------------------------------------------
     void actionListAddToMenu(host::TActionList* list, const QString& group, bool flag) override;

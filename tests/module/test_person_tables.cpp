@@ -229,7 +229,7 @@ TEST_P(PersonTables, ATableWithEveryEditStyleIsBuiltAndStoresRowsInThePersonWind
                      QString::fromUtf8(c.editType));
     conn().exec(QStringLiteral("delete from PBCATEDT where PBE_NAME = 'WHERECODE=\"AE\"'"));
     rules().Build(table, true);
-    employee::TCreatePersonTable::RefreshCatalogue(hub());
+    host().app().catalogueChanged();
 
     EXPECT_EQ(isUsed(table), QStringLiteral("1"));
     const QStringList columns = columnsOf(table);
@@ -281,33 +281,46 @@ TEST_P(PersonTables, ATableWithEveryEditStyleIsBuiltAndStoresRowsInThePersonWind
 }
 
 TEST_P(PersonTables, AColumnAddedToThePersonsRecordShowsAndIsEditedInAGrid) {
+    // A grid open before the change has read the captions and the edit styles there were.
+    auto* before = hub::TPersonMDIChildTemplate::Create<reports::TEmployeeGirdFrm>(nullptr);
+    windows_ << before;
+    rules().SaveList(QStringLiteral("证书等级"), {{QStringLiteral("初级"), QStringLiteral("1")},
+                                                  {QStringLiteral("中级"), QStringLiteral("2")}});
     defineColumn(PersonTableRules::kMainTable, QStringLiteral("COL_NATION"),
                  QStringLiteral("籍贯民族"), QStringLiteral("Varchar"), 10, 0,
                  QStringLiteral("LOOKUP|AE|民族"));
+    defineColumn(PersonTableRules::kMainTable, QStringLiteral("COL_LEVEL"),
+                 QStringLiteral("证书等级"), QStringLiteral("Varchar"), 10, 0,
+                 QStringLiteral("LISTBOX|证书等级"));
     rules().Build(PersonTableRules::kMainTable, true);
-    employee::TCreatePersonTable::RefreshCatalogue(hub());
+    host().app().catalogueChanged();
     ASSERT_TRUE(columnsOf(QStringLiteral("jc_employee")).contains(QStringLiteral("COL_NATION")));
 
     const QVariant han =
         conn().scalar(QStringLiteral("select ID from DA_DATADICTIONARY where CODE = 'AE' and "
                                      "NAME = '汉族'"));
     ASSERT_FALSE(han.isNull());
-    // The employee grid shows the new column by its caption and its code by name, and edits it.
+    // The employee grid shows the new columns by their captions and their codes by name, and
+    // edits them.
     auto* w = hub::TPersonMDIChildTemplate::Create<reports::TEmployeeGirdFrm>(nullptr);
     windows_ << w;
     host::TFormatGridEdit& grid = *w->fgePersonBase;
     EXPECT_EQ(grid.ColumnCaption(QStringLiteral("COL_NATION")), QStringLiteral("籍贯民族"));
+    EXPECT_EQ(grid.ColumnCaption(QStringLiteral("COL_LEVEL")), QStringLiteral("证书等级"));
     Dataset& rows = *w->aqPersonBase();
     ASSERT_EQ(rows.recordCount(), 1);
     rows.first();
     rows.edit();
     rows.field(QStringLiteral("COL_NATION")).setValue(han);
+    rows.field(QStringLiteral("COL_LEVEL")).setValue(QStringLiteral("2"));
     ASSERT_TRUE(rows.post());
     EXPECT_EQ(grid.CellText(0, QStringLiteral("COL_NATION")), QStringLiteral("汉族"));
-    EXPECT_EQ(conn()
-                  .scalar(QStringLiteral("select COL_NATION from jc_employee where EMPID = 501"))
-                  .toInt(),
-              han.toInt());
+    EXPECT_EQ(grid.CellText(0, QStringLiteral("COL_LEVEL")), QStringLiteral("中级"));
+    QSqlQuery stored = conn().select(
+        QStringLiteral("select COL_NATION, COL_LEVEL from jc_employee where EMPID = 501"));
+    ASSERT_TRUE(stored.next());
+    EXPECT_EQ(stored.value(0).toInt(), han.toInt());
+    EXPECT_EQ(stored.value(1).toString(), QStringLiteral("2"));
     delete w;
 
     // Dropped when no longer defined; columns of the record itself never are.
