@@ -12,6 +12,7 @@
 #include "import/core/ZdiSetup.h"
 #include "import/core/ZomarDataImportSave.h"
 #include "import/core/ZomarImport.h"
+#include "util/FileErrorText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -119,7 +120,7 @@ int runImport(Connection& conn, const QStringList& args, QTextStream& out, QText
         reportFile = std::make_unique<QSaveFile>(report);
         if (!reportFile->open(QIODevice::WriteOnly)) {
             err << QStringLiteral("vavavarori: 无法写入报告文件 %1：%2")
-                       .arg(report, reportFile->errorString())
+                       .arg(report, fileErrorReason(*reportFile, FileAccess::Write))
                 << Qt::endl;
             return 1;
         }
@@ -162,7 +163,7 @@ int runImport(Connection& conn, const QStringList& args, QTextStream& out, QText
         const QByteArray bytes = reportText.toUtf8();
         if (reportFile->write(bytes) != bytes.size() || !reportFile->commit()) {
             err << QStringLiteral("vavavarori: 无法写入报告文件 %1：%2")
-                       .arg(report, reportFile->errorString())
+                       .arg(report, fileErrorReason(*reportFile, FileAccess::Write))
                 << Qt::endl;
             return 1;
         }

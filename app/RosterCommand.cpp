@@ -2,26 +2,23 @@
 
 #include "app/HeadlessOperator.h"
 #include "app/NoDialogs.h"
+#include "app/RosterModel.h"
+#include "app/RosterText.h"
 
 #include "dataset/Dataset.h"
-#include "dataset/DatasetModel.h"
 #include "db/Connection.h"
 #include "host/ActionList.h"
-#include "host/CaptionCatalog.h"
 #include "host/Common.h"
 #include "host/Dialogs.h"
 #include "host/GridExport.h"
 #include "host/Popedom.h"
 #include "host/UnitInstitution.h"
-#include "hostapp/CodedValues.h"
-#include "hostapp/FormatGridEditModels.h"
 #include "reports/roster/RosterCondition.h"
 #include "reports/roster/RosterFile.h"
 #include "reports/roster/RosterQuery.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <algorithm>
 
 namespace vv::app {
 
@@ -87,39 +84,6 @@ std::optional<Args> parse(const QStringList& args, QString& error) {
     return a;
 }
 
-// What the preview grid shows of the dataset: captions from the catalogue, coded columns by
-// the names of their codes.
-class RosterModel {
-public:
-    RosterModel(Connection& conn, Dataset& ds) : model_(ds) {
-        catalog_.load(conn);
-        const QString table = reports::kEmployeeTable;
-        model_.setCaptionProvider(
-            [this, table](const QString& field) { return catalog_.caption(table, field); });
-        model_.setReadOnly(true);
-        QHash<int, std::shared_ptr<const hostapp::CodeMap>> codes;
-        for (int c = 0; c < model_.columnCount(); ++c) {
-            const int f = model_.fieldOfColumn(c);
-            if (f < 0 || ds.fieldKind(f) != FieldKind::Data)
-                continue;
-            const QString style = catalog_.editStyle(table, ds.fieldName(f));
-            if (style.isEmpty())
-                continue;
-            if (auto map = hostapp::CodedValues::of(conn).map(style))
-                codes.insert(c, map);
-        }
-        display_.setSourceModel(&model_);
-        display_.setCodes(codes);
-    }
-    const QAbstractItemModel& model() const { return display_; }
-    int fieldOfColumn(int column) const { return model_.fieldOfColumn(column); }
-
-private:
-    host::TCaptionCatalog catalog_;
-    DatasetModel model_;
-    hostapp::GridDisplayProxy display_;
-};
-
 }  // namespace
 
 QString rosterUsageError(const QStringList& args) {
@@ -178,23 +142,21 @@ int runRoster(Connection& conn, const QStringList& args, QTextStream& out, QText
                               ? host::GetSysDatetime(conn).date()
                               : QDate::fromString(a->dateText, QStringLiteral("yyyy-MM-dd"));
 
+        // Text is written as the query gives its rows; the other kinds from the preview's
+        // dataset.
+        if (*outputOf(a->out) == Output::Text) {
+            const int rows = writeRosterText(conn, query, day, a->out);
+            out << QStringLiteral("已把花名册的 %1 行写入 %2").arg(rows).arg(a->out) << Qt::endl;
+            return 0;
+        }
         Dataset ds(conn);
         ds.setSql(query.sql());
         reports::prepareRosterDataset(ds, query, day);
         ds.open();
-        RosterModel model(conn, ds);
-        host::GridExportSource source = host::GridSourceOf(model.model(), design->title);
-        const QStringList hidden = reports::rosterHiddenFields(query);
-        source.columns.erase(std::remove_if(source.columns.begin(), source.columns.end(),
-                                            [&](const host::GridColumn& c) {
-                                                const int f = model.fieldOfColumn(c.column);
-                                                return f >= 0 &&
-                                                       hidden.contains(ds.fieldName(f).toUpper());
-                                            }),
-                             source.columns.end());
+        const RosterModel model(conn, ds);
+        const host::GridExportSource source = model.source(query, design->title);
         switch (*outputOf(a->out)) {
             case Output::Text:
-                host::SaveToText(source, a->out);
                 break;
             case Output::Html:
                 host::SaveToHTML(source, a->out);

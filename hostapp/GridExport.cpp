@@ -5,11 +5,13 @@
 
 #include "util/DateSerial.h"
 
+#include "dataset/CellText.h"
 #include "dataset/DatasetModel.h"
 
 #include "host/Common.h"
 #include "host/Dialogs.h"
-#include "util/Text.h"
+#include "hostapp/DelimitedText.h"
+#include "util/FileErrorText.h"
 
 #include <QAbstractItemModel>
 #include <QDate>
@@ -52,7 +54,7 @@ QString dateTimeText(const QDateTime& dt) {
 
 QString numberText(const QVariant& v) {
     if (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float)
-        return QString::number(v.toDouble(), 'g', 15);
+        return CellText::real(v.toDouble());
     return v.toString();
 }
 
@@ -84,8 +86,7 @@ class OutFile {
 public:
     explicit OutFile(const QString& path) : file_(path) {
         if (!file_.open(QIODevice::WriteOnly))
-            throw GridExportError(
-                QStringLiteral("无法写入文件“%1”：%2").arg(path, file_.errorString()));
+            throw GridExportError(fileErrorMessage(file_, FileAccess::Write));
     }
     QSaveFile& device() { return file_; }
     void write(const QByteArray& bytes) {
@@ -99,8 +100,7 @@ public:
 
 private:
     [[noreturn]] void fail() {
-        const QString text =
-            QStringLiteral("无法写入文件“%1”：%2").arg(file_.fileName(), file_.errorString());
+        const QString text = fileErrorMessage(file_, FileAccess::Write);
         file_.cancelWriting();
         throw GridExportError(text);
     }
@@ -123,16 +123,6 @@ void writeXmlText(QXmlStreamWriter& xml, const QString& text) {
         if (!parts.at(i).isEmpty())
             xml.writeCharacters(parts.at(i));
     }
-}
-
-QString quoteField(const QString& text, QChar delimiter) {
-    const bool quote = text.contains(delimiter) || text.contains(QLatin1Char('"')) ||
-                       text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
-    if (!quote)
-        return text;
-    QString t = text;
-    t.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + t + QLatin1Char('"');
 }
 
 // An XML element name made from a field name: letters (any script), digits, '_', '-' and
@@ -213,7 +203,7 @@ QVariant GridCellValue(const QAbstractItemModel& model, const QModelIndex& index
     if (isNumberType(type) || type == QMetaType::QDate || type == QMetaType::QDateTime)
         return shown;
     if (type == QMetaType::Bool)
-        return shown.toBool() ? QStringLiteral("是") : QStringLiteral("否");
+        return CellText::yesNo(shown.toBool());
     const QString text = shown.toString();
     if (text.isEmpty())
         return {};
@@ -260,7 +250,7 @@ QString GridCellText(const QAbstractItemModel& model, const QModelIndex& index) 
         case QMetaType::QDateTime:
             return dateTimeText(shown.toDateTime());
         case QMetaType::Bool:
-            return shown.toBool() ? QStringLiteral("是") : QStringLiteral("否");
+            return CellText::yesNo(shown.toBool());
         default:
             return isNumberType(shown.metaType().id()) ? numberText(shown) : shown.toString();
     }
@@ -272,31 +262,17 @@ void SaveToText(const GridExportSource& source, const QString& path,
                 const TextExportOptions& options) {
     requireModel(source);
     const QAbstractItemModel& model = *source.model;
-    OutFile out(path);
-    const auto encode = [&](const QString& line) {
-        return options.encoding == TextEncoding::Gbk ? toGbk(line) : line.toUtf8();
-    };
-    if (options.encoding == TextEncoding::Utf8Bom)
-        out.write(QByteArray("\xEF\xBB\xBF"));
-    const QString eol = QStringLiteral("\r\n");
+    hostapp::DelimitedTextWriter out(path, options);
     if (options.header) {
-        QStringList cells;
         for (const GridColumn& c : source.columns)
-            cells << quoteField(c.caption, options.delimiter);
-        out.write(encode(cells.join(options.delimiter) + eol));
+            out.cell(c.caption);
+        out.endRow();
     }
-    QByteArray chunk;
     forEachRow(source, [&](int r) {
-        QStringList cells;
         for (const GridColumn& c : source.columns)
-            cells << quoteField(GridCellText(model, model.index(r, c.column)), options.delimiter);
-        chunk += encode(cells.join(options.delimiter) + eol);
-        if (chunk.size() > (1 << 20)) {
-            out.write(chunk);
-            chunk.clear();
-        }
+            out.cell(GridCellText(model, model.index(r, c.column)));
+        out.endRow();
     });
-    out.write(chunk);
     out.commit();
 }
 
@@ -374,7 +350,7 @@ void SaveToXML(const GridExportSource& source, const QString& path) {
     xml.writeEndElement();
     xml.writeEndDocument();
     if (xml.hasError())
-        throw GridExportError(QStringLiteral("无法写入文件“%1”").arg(path));
+        throw GridExportError(fileErrorMessage(out.device(), FileAccess::Write));
     out.commit();
 }
 

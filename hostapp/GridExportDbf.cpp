@@ -4,6 +4,7 @@
 
 #include "host/GridExport.h"
 
+#include "util/FileErrorText.h"
 #include "util/Text.h"
 
 #include <shapefil.h>
@@ -113,7 +114,8 @@ public:
         // "LDID/122": language driver 0x7A, GBK; shapelib writes it into the header.
         handle_ = DBFCreateEx(QFile::encodeName(path).constData(), "LDID/122");
         if (!handle_)
-            throw GridExportError(QStringLiteral("无法写入文件“%1”").arg(path));
+            throw GridExportError(
+                fileErrorMessage(QFileDevice::OpenError, path, FileAccess::Write));
     }
     ~DbfFile() {
         if (handle_)
@@ -127,7 +129,7 @@ public:
     [[noreturn]] void fail() {
         close();
         QFile::remove(path_);
-        throw GridExportError(QStringLiteral("无法写入文件“%1”").arg(path_));
+        throw GridExportError(fileErrorMessage(QFileDevice::WriteError, path_, FileAccess::Write));
     }
 
 private:

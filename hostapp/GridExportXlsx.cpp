@@ -2,6 +2,8 @@
 
 #include "host/GridExport.h"
 
+#include "util/FileErrorText.h"
+
 #include <xlsxwriter.h>
 #include <QAbstractItemModel>
 #include <QDateTime>
@@ -25,6 +27,19 @@ QString sheetName(const QString& title) {
     return name.isEmpty() ? QStringLiteral("Sheet1") : name;
 }
 
+// A failure of the workbook library as a file error: it reports in English.
+QString workbookErrorText(lxw_error err, const QString& path) {
+    switch (err) {
+        case LXW_ERROR_CREATING_XLSX_FILE:
+            return fileErrorMessage(QFileDevice::OpenError, path, FileAccess::Write);
+        case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        case LXW_ERROR_CREATING_TMPFILE:
+            return fileErrorMessage(QFileDevice::ResourceError, path, FileAccess::Write);
+        default:
+            return fileErrorMessage(QFileDevice::WriteError, path, FileAccess::Write);
+    }
+}
+
 // Column width in Excel's character units from a width in pixels (about 7 pixels a
 // character for the default font; CJK headings need about two).
 double excelWidth(const GridColumn& column) {
@@ -45,7 +60,8 @@ public:
         options.use_zip64 = LXW_TRUE;
         book_ = workbook_new_opt(QFile::encodeName(path).constData(), &options);
         if (!book_)
-            throw GridExportError(QStringLiteral("无法写入文件“%1”").arg(path));
+            throw GridExportError(
+                fileErrorMessage(QFileDevice::ResourceError, path, FileAccess::Write));
     }
     ~Workbook() {
         if (book_)
@@ -56,8 +72,7 @@ public:
         const lxw_error err = workbook_close(book_);
         book_ = nullptr;
         if (err != LXW_NO_ERROR)
-            throw GridExportError(QStringLiteral("无法写入文件“%1”：%2")
-                                      .arg(path_, QString::fromUtf8(lxw_strerror(err))));
+            throw GridExportError(workbookErrorText(err, path_));
     }
 
 private:
@@ -68,8 +83,7 @@ private:
 void check(lxw_error err, const QString& path) {
     // A value beyond Excel's limits is refused cell by cell; anything else is a failure.
     if (err != LXW_NO_ERROR && err != LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
-        throw GridExportError(
-            QStringLiteral("无法写入文件“%1”：%2").arg(path, QString::fromUtf8(lxw_strerror(err))));
+        throw GridExportError(workbookErrorText(err, path));
 }
 
 }  // namespace
@@ -79,7 +93,7 @@ void SaveToExcel(const GridExportSource& source, const QString& path) {
         throw GridExportError(QStringLiteral("没有可导出的数据"));
     const QAbstractItemModel& model = *source.model;
     if (!QFileInfo(path).absoluteDir().exists())
-        throw GridExportError(QStringLiteral("无法写入文件“%1”：文件夹不存在").arg(path));
+        throw GridExportError(fileErrorMessage(QFileDevice::OpenError, path, FileAccess::Write));
     if (QFileInfo::exists(path) && !QFile::remove(path))
         throw GridExportError(QStringLiteral("已经存在同名文件且无法更新，请选择其他文件名称。"));
 

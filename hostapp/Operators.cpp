@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "hostapp/KeyGenerator.h"
+#include "util/FileErrorText.h"
 
 #include <sodium.h>
 #include <QFile>
@@ -72,7 +73,8 @@ void requirePassword(const QString& password) {
 std::optional<QString> readPasswordFile(const QString& path, QString& error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("无法读取系统管理员密码文件 %1：%2").arg(path, file.errorString());
+        error = QStringLiteral("无法读取系统管理员密码文件 %1：%2")
+                    .arg(path, fileErrorReason(file, FileAccess::Read));
         return std::nullopt;
     }
     QByteArray line = file.readLine();

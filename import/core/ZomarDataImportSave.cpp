@@ -4,6 +4,7 @@
 #include "import/core/ZomarImport.h"
 #include "import/sources/ConnectionText.h"
 #include "import/sources/FileSource.h"
+#include "util/FileErrorText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -28,7 +29,7 @@ void TZomarDataImportSave::SaveToFile(const QString& name) {
     QSaveFile f(name);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         throw ZdiError(QStringLiteral("无法写入导入配置文件“%1”：%2")
-                           .arg(QFileInfo(name).fileName(), f.errorString()));
+                           .arg(QFileInfo(name).fileName(), fileErrorReason(f, FileAccess::Write)));
 }
 
 bool TZomarDataImportSave::LoadFromFile(const QString& name) {
@@ -38,7 +39,7 @@ bool TZomarDataImportSave::LoadFromFile(const QString& name) {
         return false;
     if (!f.open(QIODevice::ReadOnly))
         throw ZdiError(QStringLiteral("无法读取导入配置文件“%1”：%2")
-                           .arg(QFileInfo(name).fileName(), f.errorString()));
+                           .arg(QFileInfo(name).fileName(), fileErrorReason(f, FileAccess::Read)));
     const ZdiDocument doc = parseZdi(f.read(64 * 1024 * 1024));
     const ZdiConfig& c = doc.config;
     std::unique_ptr<ExternalSource> source;

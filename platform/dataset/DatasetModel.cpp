@@ -1,5 +1,6 @@
 #include "dataset/DatasetModel.h"
 
+#include "dataset/CellText.h"
 #include "util/DateSerial.h"
 
 #include <QItemSelectionModel>
@@ -135,11 +136,9 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
             return d.isValid() || role == Qt::EditRole ? QVariant(d) : empty;
         }
         case FieldType::Double:
-            return role == Qt::DisplayRole ? QVariant(QString::number(v.toDouble(), 'g', 15)) : v;
+            return role == Qt::DisplayRole ? QVariant(CellText::real(v.toDouble())) : v;
         case FieldType::Bool:
-            return role == Qt::EditRole
-                       ? v
-                       : QVariant(v.toBool() ? QStringLiteral("是") : QStringLiteral("否"));
+            return role == Qt::EditRole ? v : QVariant(CellText::yesNo(v.toBool()));
         case FieldType::Blob:
             return role == Qt::EditRole ? v : empty;
         default:

@@ -10,10 +10,18 @@ namespace {
 const QDate kEpoch(1899, 12, 30);
 constexpr double kMsPerDay = 86400000.0;
 
-int digits(QStringView s, int from, int count) {
+inline char16_t charAt(QStringView s, int i) {
+    return s.at(i).unicode();
+}
+inline char16_t charAt(QByteArrayView s, int i) {
+    return static_cast<unsigned char>(s.at(i));
+}
+
+template <typename View>
+int digits(View s, int from, int count) {
     int v = 0;
     for (int i = from; i < from + count; ++i) {
-        const char16_t c = s.at(i).unicode();
+        const char16_t c = charAt(s, i);
         if (c < u'0' || c > u'9')
             return -1;
         v = v * 10 + (c - u'0');
@@ -24,11 +32,12 @@ int digits(QStringView s, int from, int count) {
 // 'YYYY-MM-DD' or 'YYYY-MM-DD HH:MM:SS[.fff]' (also with 'T'), the forms SQLite holds, read
 // without building a QDateTime (datasets read every date cell this way). Anything else is
 // left to parseDbValue.
-bool quickIsoSerial(QStringView s, double& out) {
+template <typename View>
+bool quickIsoSerial(View s, double& out) {
     const int n = static_cast<int>(s.size());
     if (n != 10 && n < 19)
         return false;
-    if (s.at(4) != u'-' || s.at(7) != u'-')
+    if (charAt(s, 4) != u'-' || charAt(s, 7) != u'-')
         return false;
     const int y = digits(s, 0, 4);
     const int m = digits(s, 5, 2);
@@ -37,7 +46,8 @@ bool quickIsoSerial(QStringView s, double& out) {
         return false;
     qint64 ms = 0;
     if (n > 10) {
-        if ((s.at(10) != u' ' && s.at(10) != u'T') || s.at(13) != u':' || s.at(16) != u':')
+        if ((charAt(s, 10) != u' ' && charAt(s, 10) != u'T') || charAt(s, 13) != u':' ||
+            charAt(s, 16) != u':')
             return false;
         const int hh = digits(s, 11, 2);
         const int mi = digits(s, 14, 2);
@@ -47,14 +57,14 @@ bool quickIsoSerial(QStringView s, double& out) {
         int frac = 0;
         if (n > 19) {
             const int count = n - 20;
-            if (s.at(19) != u'.' || count < 1 || count > 9 || digits(s, 20, count) < 0)
+            if (charAt(s, 19) != u'.' || count < 1 || count > 9 || digits(s, 20, count) < 0)
                 return false;
             frac = digits(s, 20, std::min(count, 3));
             for (int k = count; k < 3; ++k)
                 frac *= 10;
             // Rounded to the millisecond as the parser rounds; a carry into the next second
             // is left to the parser.
-            if (count > 3 && s.at(23) >= u'5' && ++frac == 1000)
+            if (count > 3 && charAt(s, 23) >= u'5' && ++frac == 1000)
                 return false;
         }
         ms = ((hh * 60 + mi) * 60 + ss) * 1000LL + frac;
@@ -63,6 +73,27 @@ bool quickIsoSerial(QStringView s, double& out) {
     if (!date.isValid())
         return false;
     out = static_cast<double>(kEpoch.daysTo(date)) + static_cast<double>(ms) / kMsPerDay;
+    return true;
+}
+
+// yyyy-MM-dd into ten characters; false for a year outside 1..9999, which QDate formats.
+template <typename Char>
+bool writeDay(const QDate& date, Char* c) {
+    int y = 0, m = 0, d = 0;
+    date.getDate(&y, &m, &d);
+    if (y < 1 || y > 9999)
+        return false;
+    const auto digit = [](int v) { return static_cast<Char>('0' + v); };
+    c[0] = digit(y / 1000);
+    c[1] = digit(y / 100 % 10);
+    c[2] = digit(y / 10 % 10);
+    c[3] = digit(y % 10);
+    c[4] = static_cast<Char>('-');
+    c[5] = digit(m / 10);
+    c[6] = digit(m % 10);
+    c[7] = static_cast<Char>('-');
+    c[8] = digit(d / 10);
+    c[9] = digit(d % 10);
     return true;
 }
 
@@ -102,24 +133,20 @@ QDate toDate(double serial) {
 QString dayText(const QDate& date) {
     if (!date.isValid())
         return {};
-    int y = 0, m = 0, d = 0;
-    date.getDate(&y, &m, &d);
-    if (y < 1 || y > 9999)
-        return date.toString(QStringLiteral("yyyy-MM-dd"));
     QString out(10, Qt::Uninitialized);
-    QChar* c = out.data();
-    const auto digit = [](int v) { return QChar(u'0' + v); };
-    c[0] = digit(y / 1000);
-    c[1] = digit(y / 100 % 10);
-    c[2] = digit(y / 10 % 10);
-    c[3] = digit(y % 10);
-    c[4] = QLatin1Char('-');
-    c[5] = digit(m / 10);
-    c[6] = digit(m % 10);
-    c[7] = QLatin1Char('-');
-    c[8] = digit(d / 10);
-    c[9] = digit(d % 10);
+    if (!writeDay(date, reinterpret_cast<char16_t*>(out.data())))
+        return date.toString(QStringLiteral("yyyy-MM-dd"));
     return out;
+}
+
+void appendDayText(QByteArray& out, const QDate& date) {
+    if (!date.isValid())
+        return;
+    char day[10];
+    if (writeDay(date, day))
+        out.append(day, sizeof day);
+    else
+        out.append(date.toString(QStringLiteral("yyyy-MM-dd")).toLatin1());
 }
 
 QDateTime parseDbValue(const QVariant& value) {
@@ -163,6 +190,10 @@ bool readDbValue(const QVariant& value, double& out) {
         return false;
     out = fromDateTime(dt);
     return true;
+}
+
+bool readIsoText(QByteArrayView text, double& out) {
+    return quickIsoSerial(text, out);
 }
 
 QString toIsoText(const QDateTime& value) {

@@ -15,6 +15,8 @@ QDateTime toDateTime(double serial);          // 0 -> invalid QDateTime
 QDate toDate(double serial);                  // 0 -> invalid QDate, no time zone involved
 // "yyyy-MM-dd" of a date; "" for an invalid one. Cheap: grids and exports call it per cell.
 QString dayText(const QDate& date);
+// The same appended as bytes, for writers that fill one buffer.
+void appendDayText(QByteArray& out, const QDate& date);
 // The whole-day part (truncated), as the reminders and reports use it.
 inline double wholeDay(double serial) {
     return static_cast<double>(static_cast<long long>(serial));
@@ -26,6 +28,9 @@ QDateTime parseDbValue(const QVariant& value);
 // The same reading straight to a serial, as datasets load dates: false (out unchanged) for
 // null or unreadable values. The forms SQLite holds are read without building a QDateTime.
 bool readDbValue(const QVariant& value, double& out);
+// The quick reading of those forms from the UTF-8 a database holds, for readers that take
+// values without a QVariant; false (out unchanged) for anything else.
+bool readIsoText(QByteArrayView text, double& out);
 // The text form SQLite stores: 'YYYY-MM-DD HH:MM:SS'.
 QString toIsoText(const QDateTime& value);
 

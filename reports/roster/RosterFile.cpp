@@ -2,6 +2,7 @@
 
 #include "reports/roster/RosterCondition.h"
 
+#include "util/FileErrorText.h"
 #include "util/GbXml.h"
 
 #include <libxml/parser.h>
@@ -85,7 +86,8 @@ void saveRosterFile(const RosterDesign& design, const QString& path) {
     if (bytes.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() ||
         !f.commit())
         throw RosterError(QStringLiteral("无法写入花名册文件“%1”：%2")
-                              .arg(QFileInfo(path).fileName(), f.errorString()));
+                              .arg(QFileInfo(path).fileName(),
+                                   fileErrorReason(f.error(), path, FileAccess::Write)));
 }
 
 std::optional<RosterDesign> parseRosterFile(const QByteArray& bytes) {
@@ -123,8 +125,9 @@ std::optional<RosterDesign> loadRosterFile(const QString& path) {
     if (f.size() > kMaxFileBytes)
         throw RosterError(QStringLiteral("这不是花名册文件（文件过大）"));
     if (!f.open(QIODevice::ReadOnly))
-        throw RosterError(QStringLiteral("无法读取花名册文件“%1”：%2")
-                              .arg(QFileInfo(path).fileName(), f.errorString()));
+        throw RosterError(
+            QStringLiteral("无法读取花名册文件“%1”：%2")
+                .arg(QFileInfo(path).fileName(), fileErrorReason(f, FileAccess::Read)));
     return parseRosterFile(f.readAll());
 }
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -206,6 +207,70 @@ TEST_P(RosterCli, RefusalsAreOneLineAndWriteNothing) {
     }
     EXPECT_FALSE(QFile::exists(missingDb));
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from jc_employee")).toInt(), before);
+}
+
+// Text is streamed from the query, the other kinds go through the preview grid's model: both
+// read the same, cell for cell, over every built-in column with codes the code lists do not
+// hold, a date with a time, fractions, no birthday and a text that needs quoting.
+TEST_P(RosterCli, StreamedTextReadsAsThePreviewGridShowsIt) {
+    db().exec(QStringLiteral("update jc_employee set JOBPARAMETER=?, STATEDATE=?, NATIONALITY=?, "
+                             "ORGANIZATION1=?, SPECIALDESCRIBE=? where EMPID=1"),
+              {2.05, QDateTime(QDate(2020, 5, 6), QTime(13, 45)), 9999, QStringLiteral("999"),
+               QStringLiteral("甲,乙\"丙\r\n丁")});
+    db().exec(QStringLiteral("update jc_employee set BIRTHDAY=null, JOBPARAMETER=3 where EMPID=2"));
+    // SQLite keeps a text where a number belongs; the grid reads it as the number.
+    if (GetParam() == Backend::Sqlite)
+        db().exec(QStringLiteral("update jc_employee set STATE=' 2' where EMPID=3"));
+    RosterDesign d;
+    d.limitedCondition.clear();
+    d.selected = builtInMainItems();
+    d.selected << RosterItem{kAgeCode, kAgeCaption, {}, {}, QStringLiteral("0")};
+    const QString roster = path(QStringLiteral("all.ZPF"));
+    saveRosterFile(d, roster);
+
+    QList<QStringList> read[2];
+    const char* kinds[] = {"csv", "htm"};
+    for (int i = 0; i < 2; ++i) {
+        const QString out = path(QStringLiteral("all.") + QLatin1String(kinds[i]));
+        const CliRun r = runRoster({roster, QStringLiteral("--out"), out, QStringLiteral("--date"),
+                                    QStringLiteral("2027-01-01")});
+        ASSERT_EQ(r.code, 0) << kinds[i] << ": " << r.err.toStdString();
+        read[i] = readBack(out);
+    }
+    ASSERT_EQ(read[0].size(), 4);
+    EXPECT_EQ(read[0].first().size(), builtInMainItems().size() + 1);
+    EXPECT_EQ(read[0], read[1]);
+    // The values that make the comparison worth having are there.
+    QStringList cells;
+    for (const QStringList& row : read[0])
+        cells << row;
+    for (const char* shown : {"2.05", "2020-05-06", "9999", "999", "甲,乙\"丙\r\n丁", "37"})
+        EXPECT_TRUE(cells.contains(QString::fromUtf8(shown))) << shown;
+}
+
+// Files that cannot be read or written are told in Chinese, whatever the output's kind.
+TEST_P(RosterCli, FileErrorsAreToldInTheOperatorsWords) {
+    const QString roster = writeRoster();
+    const struct {
+        QStringList args;
+        const char* reason;
+    } cases[] = {
+        {{roster, "--out", path("none/x.csv")}, "文件所在的文件夹不存在"},
+        {{roster, "--out", path("none/x.xlsx")}, "文件所在的文件夹不存在"},
+        {{path(QString()), "--out", path("x.csv")}, "这是一个文件夹，不是文件"},
+    };
+    for (const auto& c : cases) {
+        const CliRun r = runRoster(c.args);
+        EXPECT_EQ(r.code, 1) << r.err.toStdString();
+        EXPECT_TRUE(isOneLine(r.err));
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.reason))) << r.err.toStdString();
+        // Apart from the program's name and the quoted file, nothing in Latin letters.
+        QString rest = r.err;
+        rest.remove(QStringLiteral("vavavarori:"));
+        rest.remove(QRegularExpression(QStringLiteral("“[^”]*”")));
+        EXPECT_FALSE(rest.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+            << r.err.toStdString();
+    }
 }
 
 VV_INSTANTIATE_BACKENDS(RosterCli);
