@@ -18,6 +18,8 @@
 #include "schema/Setup.h"
 #include "seed/Seed.h"
 #include "util/ErrorText.h"
+#include "hostapp/BusyNotice.h"
+#include "hostapp/WindowLayout.h"
 
 #include <cstdio>
 #include <memory>
@@ -31,8 +33,8 @@ constexpr quint32 kDemoSeed = 20261212u;
 constexpr int kDemoPersons = 300;
 
 struct BusyNotice {
-    explicit BusyNotice(const QString& text) { host::SHOWINFOR(text); }
-    ~BusyNotice() { host::ENDSHOWINFOR(); }
+    explicit BusyNotice(const QString& text) { hostapp::SHOWINFOR(text); }
+    ~BusyNotice() { hostapp::ENDSHOWINFOR(); }
     BusyNotice(const BusyNotice&) = delete;
     BusyNotice& operator=(const BusyNotice&) = delete;
 };
@@ -124,7 +126,7 @@ int runGui(int& argc, char** argv, const CliOptions& options) {
     dialogs.setParent(&window);
     // Maximised the first time; afterwards as the operator left it.
     window.setWindowState(Qt::WindowMaximized);
-    host::LoadInterfaceFromINI(&window);
+    hostapp::LoadInterfaceFromINI(&window);
     window.show();
 
     std::unique_ptr<host::IAddInsApp> addIn;
@@ -136,7 +138,7 @@ int runGui(int& argc, char** argv, const CliOptions& options) {
     }
 
     const int code = GuiApplication::exec();
-    host::SaveInterfaceToINI(&window);
+    hostapp::SaveInterfaceToINI(&window);
     if (addIn) {
         try {
             addIn->IDisConnection();

@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "host/Popedom.h"
 #include "hostapp/Operators.h"
+#include "hostapp/Popedom.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -31,7 +32,7 @@ QString unknownOperatorError(Connection& conn, int operatorId) {
 bool operatorMayRun(Connection& conn, int operatorId, const QString& rightsKey) {
     if (operatorId == hostapp::Operators::kAdministratorId)
         return true;
-    return host::PopedomClass(conn, operatorId)->FuncHaveRight(rightsKey, QString());
+    return hostapp::PopedomClass(conn, operatorId)->FuncHaveRight(rightsKey, QString());
 }
 
 }  // namespace vv::app

@@ -12,6 +12,7 @@
 #include "import/core/ZdiSetup.h"
 #include "import/core/ZomarDataImportSave.h"
 #include "import/core/ZomarImport.h"
+#include "hostapp/Organisation.h"
 #include "util/FileErrorText.h"
 
 #include <QFile>
@@ -98,7 +99,7 @@ int runImport(Connection& conn, const QStringList& args, QTextStream& out, QText
         return refused;
 
     NoDialogs dialogs;
-    auto units = host::UnitInstitution(conn, dialogs);
+    auto units = hostapp::UnitInstitution(conn, dialogs);
     import::ZomarImport imp(&conn, units.get());
     try {
         import::TZomarDataImportSave(&imp).LoadFromFile(config);

@@ -7,6 +7,8 @@
 #include "host/Common.h"
 #include "host/Dialogs.h"
 #include "host/UnitInstitution.h"
+#include "hostapp/Organisation.h"
+#include "hostapp/Popedom.h"
 #include "hub/Persondatamodule.h"
 #include "reminders/ReminderQueries.h"
 #include "reminders/ReminderRules.h"
@@ -68,10 +70,11 @@ int runReminders(Connection& conn, const QStringList& args, QTextStream& out, QT
         date = host::GetSysDatetime(conn).date();
 
     NoDialogs dialogs;
-    auto org = host::UnitInstitution(conn, dialogs);
+    auto org = hostapp::UnitInstitution(conn, dialogs);
     reminders::ReminderEnv env;
     env.conn = &conn;
     env.operatorId = operatorId;
+    env.rights = hostapp::PopedomClass(conn, operatorId);
     env.unitCondition = [&org](const QStringList& units) {
         return hub::UnitListCondition(*org, units);
     };

@@ -16,6 +16,9 @@
 #include "reports/roster/RosterCondition.h"
 #include "reports/roster/RosterFile.h"
 #include "reports/roster/RosterQuery.h"
+#include "hostapp/GridExport.h"
+#include "hostapp/Organisation.h"
+#include "hostapp/Popedom.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -113,7 +116,7 @@ int runRoster(Connection& conn, const QStringList& args, QTextStream& out, QText
         return kExitFailure;
     }
     QStringList units;
-    host::PopedomClass(conn, operatorId)->GetOperatUnitList(operatorId, key, units);
+    hostapp::PopedomClass(conn, operatorId)->GetOperatUnitList(operatorId, key, units);
     if (units.isEmpty())
         units << QStringLiteral("0");
 
@@ -130,7 +133,7 @@ int runRoster(Connection& conn, const QStringList& args, QTextStream& out, QText
             return kExitFailure;
         }
         NoDialogs dialogs;
-        auto org = host::UnitInstitution(conn, dialogs);
+        auto org = hostapp::UnitInstitution(conn, dialogs);
         const QString restriction =
             reports::organisationRestriction(units, [&org](const QStringList& list) {
                 QStringList all;
@@ -159,13 +162,13 @@ int runRoster(Connection& conn, const QStringList& args, QTextStream& out, QText
             case Output::Text:
                 break;
             case Output::Html:
-                host::SaveToHTML(source, a->out);
+                hostapp::SaveToHTML(source, a->out);
                 break;
             case Output::Xml:
-                host::SaveToXML(source, a->out);
+                hostapp::SaveToXML(source, a->out);
                 break;
             case Output::Xlsx:
-                host::SaveToExcel(source, a->out);
+                hostapp::SaveToExcel(source, a->out);
                 break;
         }
         out << QStringLiteral("已把花名册的 %1 行写入 %2").arg(ds.recordCount()).arg(a->out)

@@ -3,6 +3,7 @@
 #include "dataset/Dataset.h"
 #include "db/Connection.h"
 #include "hostapp/CodedValues.h"
+#include "hostapp/GridExport.h"
 #include "reports/roster/RosterDesign.h"
 #include "reports/roster/RosterQuery.h"
 
@@ -33,7 +34,7 @@ RosterModel::RosterModel(Connection& conn, Dataset& ds) : ds_(ds), model_(ds) {
 
 host::GridExportSource RosterModel::source(const reports::RosterQuery& query,
                                            const QString& title) const {
-    host::GridExportSource source = host::GridSourceOf(display_, title);
+    host::GridExportSource source = hostapp::GridSourceOf(display_, title);
     const QStringList hidden = reports::rosterHiddenFields(query);
     source.columns.erase(std::remove_if(source.columns.begin(), source.columns.end(),
                                         [&](const host::GridColumn& c) {

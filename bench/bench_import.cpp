@@ -13,6 +13,7 @@
 #include "host/UnitInstitution.h"
 #include "import/core/ZomarImport.h"
 #include "schema/Setup.h"
+#include "hostapp/Organisation.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -170,7 +171,7 @@ void clean(Connection& conn, int firstEmpId) {
 
 Times runImport(Connection& conn, const QString& sourcePath, int& inserted) {
     vv::app::NoDialogs dialogs;
-    auto units = vv::host::UnitInstitution(conn, dialogs);
+    auto units = vv::hostapp::UnitInstitution(conn, dialogs);
     vv::import::ZomarImport imp(&conn, units.get());
     imp.config() = configuration(sourcePath);
     imp.connect();

@@ -11,6 +11,7 @@
 #include "host/HostTypes.h"
 #include "host/UnitInstitution.h"
 #include "hostapp/DialogService.h"
+#include "hostapp/Organisation.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
         const QString url = db.url();
         auto conn = vv::Connection::open(url);
         vv::hostapp::DialogService dialogs;
-        auto org = vv::host::UnitInstitution(*conn, dialogs);
+        auto org = vv::hostapp::UnitInstitution(*conn, dialogs);
         readItems(*conn);  // warm the page cache
 
         qint64 bestItems = std::numeric_limits<qint64>::max();

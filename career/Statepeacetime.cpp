@@ -8,6 +8,7 @@
 #include "host/CaptionCatalog.h"
 #include "host/Common.h"
 #include "host/FormatGridEdit.h"
+#include "host/HostServices.h"
 #include "host/MainApp.h"
 #include "hub/FormRegistry.h"
 #include "hub/Persondatamodule.h"
@@ -101,7 +102,7 @@ TStatePeaceTimeControlFrm::TStatePeaceTimeControlFrm(QWidget* parent)
         choiceLayout->addWidget(rb);
         choices << rb;
 
-        auto* grid = new host::TFormatGridEdit(pages_);
+        host::TFormatGridEdit* grid = hub_.MainApp().services().CreateFormatGrid(pages_);
         grid->setObjectName(QStringLiteral("grid%1").arg(i + 1));
         grid->SetADOConn(conn);
         grid->SetDialogService(&hub_.Dialogs());
@@ -140,10 +141,12 @@ TStatePeaceTimeControlFrm::~TStatePeaceTimeControlFrm() = default;
 
 void TStatePeaceTimeControlFrm::FormCreate() {
     TPersonMDIChildTemplate::FormCreate();
-    host::SHOWINFOR(QStringLiteral("正在统计，请稍候……"));
+    host::IHostServices& services = hub_.MainApp().services();
+    services.SHOWINFOR(QStringLiteral("正在统计，请稍候……"));
     struct EndNotice {
-        ~EndNotice() { host::ENDSHOWINFOR(); }
-    } endNotice;
+        host::IHostServices& services;
+        ~EndNotice() { services.ENDSHOWINFOR(); }
+    } endNotice{services};
     unitCondition_ = hub_.SpellUnitListByRight(hub_.OperatorUnitList(kRightsKey));
     ShowPage(0);
     const QDate today = host::GetSysDatetime(hub_.ADOConn()).date();

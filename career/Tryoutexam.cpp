@@ -7,7 +7,8 @@
 #include "common/PersonHeader.h"
 #include "dataset/Dataset.h"
 #include "dataset/FieldBinding.h"
-#include "host/QuickSearch.h"
+#include "host/HostServices.h"
+#include "host/MainApp.h"
 #include "hub/FormRegistry.h"
 #include "hub/Persondatamodule.h"
 
@@ -125,8 +126,9 @@ QString TTryOutExamFrm::PersonSearch() const {
 }
 
 int TTryOutExamFrm::choosePerson() {
-    const std::optional<QString> key =
-        host::CreateQSFrm(hub_.ADOConn(), host::qsByStrRes, PersonSearch(), &hub_.Dialogs());
+    const std::optional<QString> key = hub_.MainApp().services().CreateQSFrm(
+        hub_.ADOConn(), host::qsByStrRes, PersonSearch(), &hub_.Dialogs(),
+        QStringLiteral("快速查找"), nullptr);
     if (!key)
         return -1;
     bool ok = false;

@@ -4,6 +4,7 @@
 #include "common/WindowContext.h"
 #include "db/Connection.h"
 #include "host/Common.h"
+#include "host/AppManager.h"
 #include "host/Popedom.h"
 #include "host/UnitInstitution.h"
 
@@ -43,7 +44,8 @@ QString TNoticeVariables::Value(const QString& name) {
         if (names.size() == 1)
             v = names.first();
     } else if (key == QLatin1String("MAKEPERSON")) {
-        v = host::TOperatorDefine::GetOperatorEmpName(context_.ADOConn(), operatorId_);
+        v = context_.AppManager().GetMainApp().services().GetOperatorEmpName(context_.ADOConn(),
+                                                                            operatorId_);
     } else {
         return {};
     }

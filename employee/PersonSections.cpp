@@ -12,6 +12,7 @@
 #include "employee/UserTableSection.h"
 #include "host/Dialogs.h"
 #include "host/FormatGridEdit.h"
+#include "host/MainApp.h"
 #include "hub/PersonRecord.h"
 #include "hub/Persondatamodule.h"
 
@@ -658,7 +659,7 @@ QWidget* PersonSections::buildInfoListSection() {
     buttons->addWidget(adjustButton_);
     buttons->addStretch(1);
     layout->addLayout(buttons);
-    infoGrid_ = new host::TFormatGridEdit;
+    infoGrid_ = hub_.MainApp().services().CreateFormatGrid(nullptr);
     infoGrid_->SetADOConn(hub_.ADOConn());
     infoGrid_->SetDialogService(&hub_.Dialogs());
     infoGrid_->DefaultInvisibleFields() = {QStringLiteral("EMPID"), QStringLiteral("CREATEDATA"),

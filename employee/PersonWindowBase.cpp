@@ -144,14 +144,16 @@ void PersonWindowBase::setUpParts(PersonRecord& record) {
 }
 
 void PersonWindowBase::FormCreate() {
-    host::SHOWINFOR(QStringLiteral("正在打开%1，请稍候……").arg(windowTitle()));
+    host::IHostServices& services = hub_.MainApp().services();
+    services.SHOWINFOR(QStringLiteral("正在打开%1，请稍候……").arg(windowTitle()));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct Restore {
+        host::IHostServices& services;
         ~Restore() {
             QApplication::restoreOverrideCursor();
-            host::ENDSHOWINFOR();
+            services.ENDSHOWINFOR();
         }
-    } restore;
+    } restore{services};
 
     sections_->tabs()->setCurrentIndex(0);
     closing_ = false;
@@ -171,7 +173,8 @@ void PersonWindowBase::PrepareData() {
     currentEmpId_ = -1;
     units_ = hub_.OperatorUnitList(setup_.rightsKey);
     sections_->setOperator(operatorId_, units_);
-    const std::unique_ptr<host::TPopedom> rights = host::PopedomClass(hub_.ADOConn(), operatorId_);
+    const std::unique_ptr<host::TPopedom> rights =
+        hub_.MainApp().services().PopedomClass(hub_.ADOConn(), operatorId_);
     canChangeState_ = false;
     for (const char* key : {"MMVAVAVARORIRACTPERSONSTATE", "MMVAVAVARORIRACTBATCHTRYTONORMAL",
                             "MMVAVAVARORIRACTREVERTSTATE"})

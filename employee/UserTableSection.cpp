@@ -8,6 +8,7 @@
 #include "host/AppManager.h"
 #include "host/Dialogs.h"
 #include "host/FormatGridEdit.h"
+#include "host/MainApp.h"
 #include "hub/Persondatamodule.h"
 #include "schema/RowKey.h"
 
@@ -70,7 +71,7 @@ UserTableSection::UserTableSection(hub::TVavavaRoriDM& hub, Dataset& tableNames,
             buttons->addWidget(commandButton(a));
     buttons->addStretch(1);
     rightLayout->addLayout(buttons);
-    grid_ = new host::TFormatGridEdit;
+    grid_ = hub_.MainApp().services().CreateFormatGrid(nullptr);
     grid_->SetADOConn(hub_.ADOConn());
     grid_->SetDialogService(&hub_.Dialogs());
     rightLayout->addWidget(grid_, 1);

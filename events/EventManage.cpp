@@ -5,6 +5,8 @@
 #include "common/PersonHeader.h"
 #include "dataset/Dataset.h"
 #include "db/Connection.h"
+#include "host/HostServices.h"
+#include "host/MainApp.h"
 #include "host/ZomarMessage.h"
 #include "hub/Persondatamodule.h"
 
@@ -57,7 +59,7 @@ void TEventManage::SetOwnBody(QWidget* body) {
 
 void TEventManage::FormCreate() {
     TPersonManage::FormCreate();
-    messages_ = host::ZomarMessage(hub_.ADOConn(), OperatorID());
+    messages_ = hub_.MainApp().services().ZomarMessage(hub_.ADOConn(), OperatorID());
     pending_->SetMessageService(messages_.get());
 }
 

@@ -79,18 +79,20 @@ TNormalMulti::TNormalMulti(const QString& caption, const QString& title, const Q
                            QWidget* parent)
     : QDialog(parent), hub_(theHub()), title_(title), rightsKey_(rightsKey) {
     setWindowTitle(caption);
-    host::SHOWINFOR(QStringLiteral("正在读取人员信息，请稍候……"));
+    host::IHostServices& services = hub_.MainApp().services();
+    services.SHOWINFOR(QStringLiteral("正在读取人员信息，请稍候……"));
     struct EndNotice {
-        ~EndNotice() { host::ENDSHOWINFOR(); }
-    } endNotice;
+        host::IHostServices& services;
+        ~EndNotice() { services.ENDSHOWINFOR(); }
+    } endNotice{services};
 
     Connection& conn = hub_.ADOConn();
     operatorId_ = hub_.MainApp().currentOperator().id;
     units_ = hub_.OperatorUnitList(rightsKey_);
-    messages_ = host::ZomarMessage(conn, operatorId_);
+    messages_ = services.ZomarMessage(conn, operatorId_);
     pending_ = new common::TPendingNotifications(kContentCapacity, this);
     operationTime_ = host::GetSysDatetime(conn);
-    operatorName_ = host::TOperatorDefine::GetOperatorEmpName(conn, operatorId_).trimmed();
+    operatorName_ = services.GetOperatorEmpName(conn, operatorId_).trimmed();
     if (operatorName_.isEmpty())
         operatorName_ = hub_.MainApp().currentOperator().displayName;
 
@@ -475,7 +477,9 @@ int TNormalMulti::ApplyFilter(const QString& searchSql, const QVariantMap& param
 }
 
 void TNormalMulti::btnFilterClick() {
-    host::TSearchFrm form(this);
+    const std::unique_ptr<host::TSearchFrm> search =
+        hub_.MainApp().services().CreateSearchForm(this);
+    host::TSearchFrm& form = *search;
     form.AddOperator(QStringLiteral("SubIN"), QStringLiteral("下属机构"),
                      {QStringLiteral("JC_EMPLOYEE.ORGANIZATION")});
     form.SetOnSpellCondition([this](QString& field, QString& op, QString& value) {

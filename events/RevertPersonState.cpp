@@ -158,7 +158,7 @@ void TRevertPersonStateFrm::FormCreate() {
     Connection& conn = hub_.ADOConn();
     edOperateTime->setText(
         host::GetSysDatetime(conn).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-    QString name = host::TOperatorDefine::GetOperatorEmpName(conn, operatorId_);
+    QString name = hub_.MainApp().services().GetOperatorEmpName(conn, operatorId_);
     if (name.trimmed().isEmpty())
         name = op.displayName;
     edOperator->setText(name);

@@ -14,16 +14,13 @@ class QTableView;
 namespace vv {
 class Connection;
 class Dataset;
+class TCaptionCatalog;
 }  // namespace vv
-
-namespace vv::hostapp {
-class FormatGridEditImpl;
-}
 
 namespace vv::host {
 
 class IDialogService;
-class TCaptionCatalog;
+using vv::TCaptionCatalog;
 
 // Colours are stored as Windows colour integers: 0x00BBGGRR.
 inline QColor ColorFromBGR(quint32 bgr) {
@@ -48,39 +45,40 @@ inline constexpr quint32 kReadOnlyColorBGR = 15791605;
 //
 // Rows live in the dataset and the view is virtual: opening a large query costs the
 // dataset's load, and nothing here reads every row to lay out the columns.
+//
+// The host makes the grid: IMainApp::services().CreateFormatGrid(parent).
 class TFormatGridEdit : public QWidget {
 public:
-    explicit TFormatGridEdit(QWidget* parent = nullptr);
-    ~TFormatGridEdit() override;
+    explicit TFormatGridEdit(QWidget* parent = nullptr) : QWidget(parent) {}
 
     // --- Set-up --------------------------------------------------------------------------
     // The connection of the dataset; changing it closes the grid.
-    void SetADOConn(Connection& conn);
-    Connection* ADOConn() const;
+    virtual void SetADOConn(Connection& conn) = 0;
+    virtual Connection* ADOConn() const = 0;
     // The query text as lines (QueryList) or in one piece; takes effect at the next open.
-    QStringList& QueryList();
-    void SetSQL(const QString& sql);
-    QString SQL() const;
+    virtual QStringList& QueryList() = 0;
+    virtual void SetSQL(const QString& sql) = 0;
+    virtual QString SQL() const = 0;
     // Columns hidden until the user shows them (names ignore case).
-    QStringList& DefaultInvisibleFields();
+    virtual QStringList& DefaultInvisibleFields() = 0;
     // Columns that cannot be edited; AdjustReadOnly applies a changed list to an open grid.
-    QStringList& ReadOnlyFields();
-    void AdjustReadOnly();
+    virtual QStringList& ReadOnlyFields() = 0;
+    virtual void AdjustReadOnly() = 0;
     // Columns that show their stored codes although their edit style would name them.
-    void SetCodeFields(const QStringList& fields);
+    virtual void SetCodeFields(const QStringList& fields) = 0;
     // Key fields for posting and refreshing; default: the query's first field.
-    void SetKeyFields(const QStringList& fields);
+    virtual void SetKeyFields(const QStringList& fields) = 0;
     // The caption catalogue (not owned). Without one the grid reads PBCATCOL itself.
-    void SETPBCATCOL(const TCaptionCatalog* catalog);
+    virtual void SETPBCATCOL(const TCaptionCatalog* catalog) = 0;
     // Where the layout is remembered ("VavavaRorirRestore" or the whole registry path);
     // empty: not remembered.
-    void SetRegistryKey(const QString& key);
+    virtual void SetRegistryKey(const QString& key) = 0;
     // Dialogs of the grid menu (file dialogs of the exports) and the display of errors that
     // happen while a cell is edited.
-    void SetDialogService(IDialogService* dialogs);
+    virtual void SetDialogService(IDialogService* dialogs) = 0;
     // The title of printouts and exports.
-    void SetTitle(const QString& title);
-    QString Title() const;
+    virtual void SetTitle(const QString& title) = 0;
+    virtual QString Title() const = 0;
 
     // How the rows arrive. Whole: opening reads every row. Background: opening reads the
     // rows of the first screens and shows them; the rest follow in small batches while the
@@ -88,60 +86,60 @@ public:
     // the exports and the find read every row first. Takes effect at the next open, except
     // that switching to Background starts reading the rest at once.
     enum class RowFetch { Whole, Background, OnDemand };
-    void SetRowFetch(RowFetch mode);
-    RowFetch GetRowFetch() const;
+    virtual void SetRowFetch(RowFetch mode) = 0;
+    virtual RowFetch GetRowFetch() const = 0;
     // Reads the rows not read yet.
-    void FetchAllRows();
+    virtual void FetchAllRows() = 0;
 
     // Called before each open with the dataset (calculated fields, parameters).
-    void SetOnBeforeOpen(std::function<void(Dataset&)> handler);
+    virtual void SetOnBeforeOpen(std::function<void(Dataset&)> handler) = 0;
     // Called after the columns were built on each open.
-    void SetOnCreateColumns(std::function<void(TFormatGridEdit&)> handler);
+    virtual void SetOnCreateColumns(std::function<void(TFormatGridEdit&)> handler) = 0;
 
     // --- Opening -------------------------------------------------------------------------
     // true opens the query (again, when its text changed) and builds the columns; false
     // closes it. A query the database rejects raises DbError.
-    void SetActive(bool active);
-    bool Active() const;
+    virtual void SetActive(bool active) = 0;
+    virtual bool Active() const = 0;
     // The dataset the grid opened; nullptr before SetADOConn.
-    Dataset* GetaqPreview() const;
+    virtual Dataset* GetaqPreview() const = 0;
 
-    void SetReadOnly(bool readOnly);
-    bool ReadOnly() const;
+    virtual void SetReadOnly(bool readOnly) = 0;
+    virtual bool ReadOnly() const = 0;
 
     // --- Layout --------------------------------------------------------------------------
     // Adjust mode: columns can be dragged to another place, hidden and resized, and the
     // group-by panel shows. Ending it stores the layout.
-    void BeginAdjustDisplay();
-    void EndAdjustDisplay();
-    bool IsAdjusting() const;
+    virtual void BeginAdjustDisplay() = 0;
+    virtual void EndAdjustDisplay() = 0;
+    virtual bool IsAdjusting() const = 0;
 
     // Field names in the order shown (hidden ones too) / only the visible ones.
-    QStringList Fields() const;
-    QStringList VisibleFields() const;
-    bool IsColumnVisible(const QString& field) const;
-    void SetColumnVisible(const QString& field, bool visible);
-    QString ColumnCaption(const QString& field) const;
-    void SetColumnCaption(const QString& field, const QString& caption);
-    int ColumnWidth(const QString& field) const;
-    void SetColumnWidth(const QString& field, int width);
+    virtual QStringList Fields() const = 0;
+    virtual QStringList VisibleFields() const = 0;
+    virtual bool IsColumnVisible(const QString& field) const = 0;
+    virtual void SetColumnVisible(const QString& field, bool visible) = 0;
+    virtual QString ColumnCaption(const QString& field) const = 0;
+    virtual void SetColumnCaption(const QString& field, const QString& caption) = 0;
+    virtual int ColumnWidth(const QString& field) const = 0;
+    virtual void SetColumnWidth(const QString& field, int width) = 0;
     // Moves a column to a position among all columns (0 = first).
-    void MoveColumn(const QString& field, int position);
+    virtual void MoveColumn(const QString& field, int position) = 0;
     // Widths to fit the headings and the texts in sight.
-    void FitColumnWidths();
+    virtual void FitColumnWidths() = 0;
 
     // --- Sorting, grouping, filtering ------------------------------------------------------
-    void SortBy(const QString& field, Qt::SortOrder order = Qt::AscendingOrder);
-    void ClearSort();
+    virtual void SortBy(const QString& field, Qt::SortOrder order = Qt::AscendingOrder) = 0;
+    virtual void ClearSort() = 0;
     // Groups by the fields, outermost first; an empty list ends grouping.
-    void GroupBy(const QStringList& fields);
-    QStringList GroupFields() const;
-    void FullExpand();
-    void FullCollapse();
-    void SetGroupPanelVisible(bool visible);
+    virtual void GroupBy(const QStringList& fields) = 0;
+    virtual QStringList GroupFields() const = 0;
+    virtual void FullExpand() = 0;
+    virtual void FullCollapse() = 0;
+    virtual void SetGroupPanelVisible(bool visible) = 0;
     // Rows (dataset row numbers) the filter refuses are not shown; nullptr shows all.
-    void SetRowFilter(std::function<bool(int row)> filter);
-    void RefreshFilter();
+    virtual void SetRowFilter(std::function<bool(int row)> filter) = 0;
+    virtual void RefreshFilter() = 0;
 
     // How a row looks beyond its values: a background, italics, bold.
     struct RowLook {
@@ -149,44 +147,34 @@ public:
         bool italic = false;
         bool bold = false;
     };
-    void SetRowStyle(std::function<RowLook(int row)> style);
+    virtual void SetRowStyle(std::function<RowLook(int row)> style) = 0;
     // Repaints after the row style's answers changed.
-    void RefreshRowStyle();
+    virtual void RefreshRowStyle() = 0;
 
     // --- Reading what is shown -------------------------------------------------------------
-    QTableView* Grid() const;
+    virtual QTableView* Grid() const = 0;
     // The number of rows shown (after the filter), as the footer shows it.
-    int RowCount() const;
-    QString FooterText() const;
-    void SetFooterVisible(bool visible);
+    virtual int RowCount() const = 0;
+    virtual QString FooterText() const = 0;
+    virtual void SetFooterVisible(bool visible) = 0;
     // The text a cell shows (a coded column's name) for a dataset row.
-    QString CellText(int row, const QString& field) const;
+    virtual QString CellText(int row, const QString& field) const = 0;
     // The quick find: the dataset's rows in order, in each row the fields in the order given
     // until the text a cell shows contains the text (case-sensitive); each hit is reported
     // with its row, field and the text shown. Every row is read, also rows the filter hides.
     // Returns the number of rows found.
-    int FindText(
+    virtual int FindText(
         const QString& text, const QStringList& fields,
-        const std::function<void(int row, const QString& field, const QString& shown)>& hit) const;
+        const std::function<void(int row, const QString& field, const QString& shown)>& hit)
+        const = 0;
     // The dataset row of a grid index (the grid's own model), -1 for a group heading.
-    int RowOfIndex(const QModelIndex& index) const;
+    virtual int RowOfIndex(const QModelIndex& index) const = 0;
     // The field of the column that has the focus, "" when none.
-    QString FocusedField() const;
+    virtual QString FocusedField() const = 0;
 
     // --- Output ----------------------------------------------------------------------------
-    void ShowGridMenu(const QPoint& globalPos);
-    void PrintPreview();
-
-    hostapp::FormatGridEditImpl& impl() const { return *d_; }
-
-private:
-    std::unique_ptr<hostapp::FormatGridEditImpl> d_;
+    virtual void ShowGridMenu(const QPoint& globalPos) = 0;
+    virtual void PrintPreview() = 0;
 };
-
-// The host's standard grid menu for a grid at a screen position: a formatted grid's own
-// menu, or for a plain view the same commands over sorting and grouping proxies put under
-// the view on first use. Exports need the dialog service; without one they are left out
-// (a formatted grid uses its own).
-void ShowGridPopupMenu(QTableView* grid, const QPoint& globalPos, IDialogService* dialogs);
 
 }  // namespace vv::host

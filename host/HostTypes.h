@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+class QObject;
 
 namespace vv::host {
 
@@ -28,5 +31,11 @@ struct TreeItem {
     QString parentCode;
     QStringList columns;
 };
+
+// The limit callback: given the person condition the report is about to use (sender: the
+// statistics manager), result receives the condition to use instead (the operator's unit
+// restriction added). The restriction may name the columns of jc_employee without a table.
+using StatsLimitCallback =
+    std::function<void(QObject* sender, const QString& condition, QString& result)>;
 
 }  // namespace vv::host

@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "HostTypes.h"
+#include "HostServices.h"
 
 #include <QList>
 #include <QObject>
@@ -83,6 +84,8 @@ public:
 
     virtual IHostShell& shell() = 0;
     virtual IDialogService& dialogs() = 0;
+    // Rights, organisation, messages, the host's windows and grid output.
+    virtual IHostServices& services() = 0;
 };
 
 }  // namespace vv::host

@@ -27,10 +27,4 @@ public:
     virtual void GetOperatUnitList(int operatorId, const QString& key, QStringList& list) = 0;
 };
 
-std::unique_ptr<TPopedom> PopedomClass(Connection& conn, int operatorId);
-
-struct TOperatorDefine {
-    static QString GetOperatorEmpName(Connection& conn, int operatorId);
-};
-
 }  // namespace vv::host

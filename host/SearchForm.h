@@ -13,12 +13,13 @@ class QAction;
 namespace vv {
 class Connection;
 class Dataset;
+class TCaptionCatalog;
 }  // namespace vv
 
 namespace vv::host {
 
 class IDialogService;
-class TCaptionCatalog;
+using vv::TCaptionCatalog;
 class TFormatGridEdit;
 
 // Called for every condition while the statement is built, with the field ("TABLE.COLUMN"),
@@ -42,92 +43,84 @@ using SpellConditionHook = std::function<void(QString& field, QString& op, QStri
 //   "<expression> as <name>" a computed output column.
 // Other entries are ignored. The tables of the statement are those the entries name.
 //
-// No Q_OBJECT: the class is implemented in hostapp/, and a meta-object emitted with vv_host
-// would tie every user of that library to it.
+// The host makes the form: IMainApp::services().CreateSearchForm(parent).
 class TSearchFrm : public QDialog {
 public:
     enum class Command { Ok, Preview, Cancel };
 
-    explicit TSearchFrm(QWidget* parent = nullptr);
-    ~TSearchFrm() override;
+    explicit TSearchFrm(QWidget* parent = nullptr) : QDialog(parent) {}
 
     // --- Set-up --------------------------------------------------------------------------
     // The PBCATCOL catalogue (the first object of the host's "PBCATCOL" list; a
     // TCaptionCatalog). Without one the form reads the captions from the connection.
-    void SetCaptionCatalog(QObject* catalog);
+    virtual void SetCaptionCatalog(QObject* catalog) = 0;
     // An operator beyond the standard ones, offered for the given fields ("TABLE.COLUMN";
     // none: every field). Its name is what the statement, the description and the hook see.
-    void AddOperator(const QString& name, const QString& caption, const QStringList& fields = {});
-    void SetOnSpellCondition(SpellConditionHook hook);
+    virtual void AddOperator(const QString& name, const QString& caption,
+                             const QStringList& fields = {}) = 0;
+    virtual void SetOnSpellCondition(SpellConditionHook hook) = 0;
     // Query errors of the preview go to the host's error display when a service is given.
-    void SetDialogService(IDialogService* dialogs);
+    virtual void SetDialogService(IDialogService* dialogs) = 0;
     // Reads the offered fields from the database; the conditions start empty.
-    void SetQueryConditionAndDBConn(const QStringList& conditionList, Connection& conn);
+    virtual void SetQueryConditionAndDBConn(const QStringList& conditionList, Connection& conn) = 0;
 
     // Puts the form into a page of another window: no frame, filling the page.
-    void EmbedInto(QWidget* page);
+    virtual void EmbedInto(QWidget* page) = 0;
 
     // --- Commands ------------------------------------------------------------------------
     // OK "确定", preview "预览", cancel "取消". Without a handler of its own, OK closes a
     // modal form as accepted once the conditions are valid (or runs the preview, see
     // SetOkShowsResults), preview shows the result rows and cancel closes it as rejected.
     // Embedded, OK runs the preview and cancel does nothing: the page's window binds them.
-    QAction* CommandAction(Command command) const;
-    void HideCommand(Command command);
+    virtual QAction* CommandAction(Command command) const = 0;
+    virtual void HideCommand(Command command) = 0;
     // Replaces the default behaviour of a command (an embedding window binds its own).
-    void SetCommandHandler(Command command, std::function<void()> handler);
+    virtual void SetCommandHandler(Command command, std::function<void()> handler) = 0;
     // OK shows the result rows below the conditions and keeps the form open.
-    void SetOkShowsResults(bool show);
+    virtual void SetOkShowsResults(bool show) = 0;
 
     // --- Results -------------------------------------------------------------------------
     // The statement of the current conditions, values written in as literals; it always
     // contains " WHERE ".
-    QString GetSQLResult() const;
+    virtual QString GetSQLResult() const = 0;
     // The same statement with the typed values as named parameters (":sv1", ...).
-    QString GetSQLResultBound(QVariantMap& params) const;
+    virtual QString GetSQLResultBound(QVariantMap& params) const = 0;
     // The conditions in words with captions, using ">=", "<=", "=", "<>", ">", "<", the extra
     // operators' names ("SubIN"), "包含", "为空", "不为空", joined by "并且" / "或者".
-    QString GetConditionDes() const;
-    QByteArray GetConditionDesStream() const;  // the description, UTF-8
+    virtual QString GetConditionDes() const = 0;
+    virtual QByteArray GetConditionDesStream() const = 0;  // the description, UTF-8
     // The conditions and the chosen output columns, for LoadCondition (versioned JSON text,
     // safe to keep in XML and text files).
-    QByteArray GetConditionValStream() const;
+    virtual QByteArray GetConditionValStream() const = 0;
     // False, and the conditions unchanged, when the stream cannot be read or names a field or
     // operator this form does not offer.
-    bool LoadCondition(const QByteArray& stream);
+    virtual bool LoadCondition(const QByteArray& stream) = 0;
 
     // The first problem of the conditions as the user would be told, or empty.
-    QString ValidationError() const;
+    virtual QString ValidationError() const = 0;
 
     // Runs the statement into the result grid; false (the message shown) when it fails.
-    bool PreparePreview();
+    virtual bool PreparePreview() = 0;
     // Called after each preview that filled the result grid.
-    void SetOnPreviewReady(std::function<void()> handler);
+    virtual void SetOnPreviewReady(std::function<void()> handler) = 0;
     // The rows of the last preview (nullptr before any).
-    Dataset* ResultDataset() const;
+    virtual Dataset* ResultDataset() const = 0;
     // A cell of the result grid as shown (coded values by name).
-    QString DisplayText(int row, const QString& field) const;
+    virtual QString DisplayText(int row, const QString& field) const = 0;
     // The caption of a result field.
-    QString FieldCaption(const QString& field) const;
+    virtual QString FieldCaption(const QString& field) const = 0;
     // The grid under the conditions that shows the rows.
-    TFormatGridEdit* ResultGrid() const;
+    virtual TFormatGridEdit* ResultGrid() const = 0;
 
     // --- Conditions from code ------------------------------------------------------------
-    int ConditionCount() const;
-    void ClearConditions();
+    virtual int ConditionCount() const = 0;
+    virtual void ClearConditions() = 0;
     // Appends a condition as the user would enter it: value as typed (a coded field takes
     // its stored value or its name). Returns the error text, or an empty text when added.
-    QString AddCondition(const QString& join, const QString& field, const QString& op,
-                         const QString& value, int open = 0, int close = 0);
+    virtual QString AddCondition(const QString& join, const QString& field, const QString& op,
+                         const QString& value, int open = 0, int close = 0) = 0;
     // The fields offered for conditions ("TABLE.COLUMN").
-    QStringList OfferedFields() const;
-
-protected:
-    void done(int result) override;
-
-private:
-    struct Impl;
-    std::unique_ptr<Impl> d;
+    virtual QStringList OfferedFields() const = 0;
 };
 
 }  // namespace vv::host

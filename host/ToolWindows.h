@@ -17,8 +17,27 @@ struct ToolWindow {
     std::function<void(IMainApp& app, QWidget* parent)> open;
 };
 
-void RegisterToolWindow(const QString& caption,
-                        std::function<void(IMainApp& app, QWidget* parent)> open);
-QList<ToolWindow> RegisteredToolWindows();
+namespace toolwindows {
+// One list per process (an inline function's static): both sides reach it before any host
+// exists.
+inline QList<ToolWindow>& list() {
+    static QList<ToolWindow> all;
+    return all;
+}
+}  // namespace toolwindows
+
+// A caption registered twice keeps its first entry.
+inline void RegisterToolWindow(const QString& caption,
+                               std::function<void(IMainApp& app, QWidget* parent)> open) {
+    for (const ToolWindow& t : toolwindows::list()) {
+        if (t.caption == caption)
+            return;
+    }
+    toolwindows::list().append({caption, std::move(open)});
+}
+
+inline QList<ToolWindow> RegisteredToolWindows() {
+    return toolwindows::list();
+}
 
 }  // namespace vv::host

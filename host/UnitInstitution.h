@@ -57,6 +57,4 @@ public:
     virtual QStringList CheckedItemsOfTree(QTreeView* view) = 0;
 };
 
-std::unique_ptr<TUnitInstitution> UnitInstitution(Connection& conn, IDialogService& dialogs);
-
 }  // namespace vv::host

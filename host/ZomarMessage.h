@@ -19,6 +19,4 @@ public:
     virtual void CreateZomarMessage(int type, const QString& content, int otherId, int empId) = 0;
 };
 
-std::unique_ptr<TZomarMessage> ZomarMessage(Connection& conn, int operatorId);
-
 }  // namespace vv::host

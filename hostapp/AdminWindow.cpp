@@ -6,6 +6,7 @@
 #include "hostapp/Login.h"
 #include "hostapp/Operators.h"
 #include "hostapp/Popedom.h"
+#include "hostapp/WindowLayout.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -489,9 +490,9 @@ void showAdminWindow(QWidget* parent, Connection& conn, int currentOperatorId,
     AdminWindow window(conn, dialogs, parent);
     if (!commandOrder.isEmpty())
         window.setCommandOrder(commandOrder);
-    host::LoadInterfaceFromINI(&window);
+    hostapp::LoadInterfaceFromINI(&window);
     window.exec();
-    host::SaveInterfaceToINI(&window);
+    hostapp::SaveInterfaceToINI(&window);
 }
 
 }  // namespace vv::hostapp

@@ -1,4 +1,4 @@
-#include "host/FormatGridEdit.h"
+#include "hostapp/FormatGridEdit.h"
 
 #include "dataset/Dataset.h"
 #include "dataset/DatasetModel.h"
@@ -8,7 +8,7 @@
 #include "host/CaptionCatalog.h"
 #include "host/Common.h"
 #include "host/Dialogs.h"
-#include "host/GridExport.h"
+#include "hostapp/GridExport.h"
 #include "hostapp/CodedValues.h"
 #include "hostapp/FormatGridEditImpl.h"
 #include "hostapp/FormatGridEditModels.h"
@@ -529,7 +529,7 @@ int FormatGridEditImpl::defaultWidth(int column) const {
     int width = hfm.horizontalAdvance(model_->headerData(column, Qt::Horizontal).toString()) + 28;
     const int rows = std::min(display_->rowCount(), kMeasuredRows);
     for (int r = 0; r < rows; ++r) {
-        const QString text = host::GridCellText(*display_, display_->index(r, column));
+        const QString text = hostapp::GridCellText(*display_, display_->index(r, column));
         width = std::max(width, fm.horizontalAdvance(text.left(60)) + 14);
     }
     return std::clamp(width, kMinWidth, kMaxWidth);
@@ -835,7 +835,7 @@ void FormatGridEditImpl::fitWidths() {
 
 host::GridExportSource FormatGridEditImpl::exportSource() const {
     fetchAll();
-    host::GridExportSource s = host::GridSourceOf(*view_, title);
+    host::GridExportSource s = hostapp::GridSourceOf(*view_, title);
     // Every row that passes the filter, in the order shown, collapsed groups included.
     s.model = sort_;
     for (host::GridColumn& c : s.columns)
@@ -848,147 +848,143 @@ void FormatGridEditImpl::showMenu(const QPoint& globalPos, int column) {
     menu->exec(globalPos);
 }
 
-GridMenuTarget& formatGridMenuTarget(host::TFormatGridEdit& grid) {
+GridMenuTarget& formatGridMenuTarget(FormatGridEdit& grid) {
     return grid.impl();
 }
 
-}  // namespace vv::hostapp
+// --- FormatGridEdit ---------------------------------------------------------------------------
 
-// --- TFormatGridEdit --------------------------------------------------------------------------
+FormatGridEdit::FormatGridEdit(QWidget* parent)
+    : TFormatGridEdit(parent), d_(std::make_unique<FormatGridEditImpl>(*this)) {}
 
-namespace vv::host {
+FormatGridEdit::~FormatGridEdit() = default;
 
-TFormatGridEdit::TFormatGridEdit(QWidget* parent)
-    : QWidget(parent), d_(std::make_unique<hostapp::FormatGridEditImpl>(*this)) {}
-
-TFormatGridEdit::~TFormatGridEdit() = default;
-
-void TFormatGridEdit::SetADOConn(Connection& conn) {
+void FormatGridEdit::SetADOConn(Connection& conn) {
     d_->setConnection(conn);
 }
 
-Connection* TFormatGridEdit::ADOConn() const {
+Connection* FormatGridEdit::ADOConn() const {
     return d_->conn;
 }
 
-QStringList& TFormatGridEdit::QueryList() {
+QStringList& FormatGridEdit::QueryList() {
     return d_->queryList;
 }
 
-void TFormatGridEdit::SetSQL(const QString& sql) {
+void FormatGridEdit::SetSQL(const QString& sql) {
     d_->queryList = QStringList{sql};
 }
 
-QString TFormatGridEdit::SQL() const {
+QString FormatGridEdit::SQL() const {
     return d_->queryList.join(QLatin1Char('\n'));
 }
 
-QStringList& TFormatGridEdit::DefaultInvisibleFields() {
+QStringList& FormatGridEdit::DefaultInvisibleFields() {
     return d_->invisible;
 }
 
-QStringList& TFormatGridEdit::ReadOnlyFields() {
+QStringList& FormatGridEdit::ReadOnlyFields() {
     return d_->readOnlyFields;
 }
 
-void TFormatGridEdit::AdjustReadOnly() {
+void FormatGridEdit::AdjustReadOnly() {
     d_->applyReadOnly();
 }
 
-void TFormatGridEdit::SetCodeFields(const QStringList& fields) {
+void FormatGridEdit::SetCodeFields(const QStringList& fields) {
     d_->codeFields = fields;
     if (Active())
         d_->buildColumns();
 }
 
-void TFormatGridEdit::SetKeyFields(const QStringList& fields) {
+void FormatGridEdit::SetKeyFields(const QStringList& fields) {
     d_->keyFields = fields;
     if (Active() && !fields.isEmpty())
         d_->dataset()->setKeyFields(fields);
 }
 
-void TFormatGridEdit::SETPBCATCOL(const TCaptionCatalog* catalog) {
+void FormatGridEdit::SETPBCATCOL(const TCaptionCatalog* catalog) {
     d_->catalog = catalog;
     if (Active())
         d_->buildColumns();
 }
 
-void TFormatGridEdit::SetRegistryKey(const QString& key) {
+void FormatGridEdit::SetRegistryKey(const QString& key) {
     d_->registryKey = key;
     d_->loadLayout();
     if (Active())
         d_->buildColumns();
 }
 
-void TFormatGridEdit::SetDialogService(IDialogService* dialogs) {
+void FormatGridEdit::SetDialogService(IDialogService* dialogs) {
     d_->dialogs = dialogs;
 }
 
-void TFormatGridEdit::SetTitle(const QString& title) {
+void FormatGridEdit::SetTitle(const QString& title) {
     d_->title = title;
 }
 
-QString TFormatGridEdit::Title() const {
+QString FormatGridEdit::Title() const {
     return d_->title;
 }
 
-void TFormatGridEdit::SetRowFetch(RowFetch mode) {
+void FormatGridEdit::SetRowFetch(RowFetch mode) {
     d_->rowFetch = mode;
     d_->startBackgroundFetch();
 }
 
-TFormatGridEdit::RowFetch TFormatGridEdit::GetRowFetch() const {
+FormatGridEdit::RowFetch FormatGridEdit::GetRowFetch() const {
     return d_->rowFetch;
 }
 
-void TFormatGridEdit::FetchAllRows() {
+void FormatGridEdit::FetchAllRows() {
     d_->fetchAll();
 }
 
-void TFormatGridEdit::SetOnBeforeOpen(std::function<void(Dataset&)> handler) {
+void FormatGridEdit::SetOnBeforeOpen(std::function<void(Dataset&)> handler) {
     d_->onBeforeOpen = std::move(handler);
 }
 
-void TFormatGridEdit::SetOnCreateColumns(std::function<void(TFormatGridEdit&)> handler) {
+void FormatGridEdit::SetOnCreateColumns(std::function<void(TFormatGridEdit&)> handler) {
     d_->onCreateColumns = std::move(handler);
 }
 
-void TFormatGridEdit::SetActive(bool active) {
+void FormatGridEdit::SetActive(bool active) {
     if (active)
         d_->open();
     else
         d_->close();
 }
 
-bool TFormatGridEdit::Active() const {
+bool FormatGridEdit::Active() const {
     return d_->dataset() && d_->dataset()->isOpen();
 }
 
-Dataset* TFormatGridEdit::GetaqPreview() const {
+Dataset* FormatGridEdit::GetaqPreview() const {
     return d_->dataset();
 }
 
-void TFormatGridEdit::SetReadOnly(bool readOnly) {
+void FormatGridEdit::SetReadOnly(bool readOnly) {
     d_->setReadOnly(readOnly);
 }
 
-bool TFormatGridEdit::ReadOnly() const {
+bool FormatGridEdit::ReadOnly() const {
     return d_->readOnly;
 }
 
-void TFormatGridEdit::BeginAdjustDisplay() {
+void FormatGridEdit::BeginAdjustDisplay() {
     d_->beginAdjust();
 }
 
-void TFormatGridEdit::EndAdjustDisplay() {
+void FormatGridEdit::EndAdjustDisplay() {
     d_->endAdjust();
 }
 
-bool TFormatGridEdit::IsAdjusting() const {
+bool FormatGridEdit::IsAdjusting() const {
     return d_->adjusting;
 }
 
-QStringList TFormatGridEdit::Fields() const {
+QStringList FormatGridEdit::Fields() const {
     QStringList out;
     const QHeaderView* header = Grid()->horizontalHeader();
     for (int visual = 0; visual < header->count(); ++visual)
@@ -996,7 +992,7 @@ QStringList TFormatGridEdit::Fields() const {
     return out;
 }
 
-QStringList TFormatGridEdit::VisibleFields() const {
+QStringList FormatGridEdit::VisibleFields() const {
     QStringList out;
     const QHeaderView* header = Grid()->horizontalHeader();
     for (int visual = 0; visual < header->count(); ++visual) {
@@ -1007,62 +1003,62 @@ QStringList TFormatGridEdit::VisibleFields() const {
     return out;
 }
 
-bool TFormatGridEdit::IsColumnVisible(const QString& field) const {
+bool FormatGridEdit::IsColumnVisible(const QString& field) const {
     const int c = d_->columnOf(field);
     return c >= 0 && !Grid()->isColumnHidden(c);
 }
 
-void TFormatGridEdit::SetColumnVisible(const QString& field, bool visible) {
+void FormatGridEdit::SetColumnVisible(const QString& field, bool visible) {
     const int c = d_->columnOf(field);
     if (c >= 0)
         d_->setColumnHidden(c, !visible);
 }
 
-QString TFormatGridEdit::ColumnCaption(const QString& field) const {
+QString FormatGridEdit::ColumnCaption(const QString& field) const {
     const int c = d_->columnOf(field);
     return c < 0 ? QString() : Grid()->model()->headerData(c, Qt::Horizontal).toString();
 }
 
-void TFormatGridEdit::SetColumnCaption(const QString& field, const QString& caption) {
+void FormatGridEdit::SetColumnCaption(const QString& field, const QString& caption) {
     d_->captionOverrides.insert(field.toUpper(), caption);
     const int c = d_->columnOf(field);
     if (c >= 0)
         emit Grid()->model()->headerDataChanged(Qt::Horizontal, c, c);
 }
 
-int TFormatGridEdit::ColumnWidth(const QString& field) const {
+int FormatGridEdit::ColumnWidth(const QString& field) const {
     const int c = d_->columnOf(field);
     return c < 0 ? 0 : Grid()->columnWidth(c);
 }
 
-void TFormatGridEdit::SetColumnWidth(const QString& field, int width) {
+void FormatGridEdit::SetColumnWidth(const QString& field, int width) {
     const int c = d_->columnOf(field);
     if (c >= 0)
         Grid()->setColumnWidth(c, width);
 }
 
-void TFormatGridEdit::MoveColumn(const QString& field, int position) {
+void FormatGridEdit::MoveColumn(const QString& field, int position) {
     const int c = d_->columnOf(field);
     QHeaderView* header = Grid()->horizontalHeader();
     if (c >= 0 && position >= 0 && position < header->count())
         header->moveSection(header->visualIndex(c), position);
 }
 
-void TFormatGridEdit::FitColumnWidths() {
+void FormatGridEdit::FitColumnWidths() {
     d_->fitWidths();
 }
 
-void TFormatGridEdit::SortBy(const QString& field, Qt::SortOrder order) {
+void FormatGridEdit::SortBy(const QString& field, Qt::SortOrder order) {
     const int c = d_->columnOf(field);
     if (c >= 0)
         d_->sortBy(c, order);
 }
 
-void TFormatGridEdit::ClearSort() {
+void FormatGridEdit::ClearSort() {
     d_->clearSort();
 }
 
-void TFormatGridEdit::GroupBy(const QStringList& fields) {
+void FormatGridEdit::GroupBy(const QStringList& fields) {
     QList<int> columns;
     for (const QString& f : fields) {
         const int c = d_->columnOf(f);
@@ -1072,62 +1068,62 @@ void TFormatGridEdit::GroupBy(const QStringList& fields) {
     d_->setGroupColumns(columns);
 }
 
-QStringList TFormatGridEdit::GroupFields() const {
+QStringList FormatGridEdit::GroupFields() const {
     QStringList out;
     for (int c : d_->groupColumns())
         out << d_->fieldOf(c);
     return out;
 }
 
-void TFormatGridEdit::FullExpand() {
+void FormatGridEdit::FullExpand() {
     d_->expandAll();
 }
 
-void TFormatGridEdit::FullCollapse() {
+void FormatGridEdit::FullCollapse() {
     d_->collapseAll();
 }
 
-void TFormatGridEdit::SetGroupPanelVisible(bool visible) {
+void FormatGridEdit::SetGroupPanelVisible(bool visible) {
     d_->panelWanted = visible;
     d_->setGroupPanelShown(visible || d_->adjusting);
 }
 
-void TFormatGridEdit::SetRowFilter(std::function<bool(int)> filter) {
+void FormatGridEdit::SetRowFilter(std::function<bool(int)> filter) {
     // The sort proxy sees the display proxy's rows, which are the dataset's rows.
     d_->sorter()->setRowFilter(std::move(filter));
 }
 
-void TFormatGridEdit::RefreshFilter() {
+void FormatGridEdit::RefreshFilter() {
     d_->sorter()->refilter();
 }
 
-void TFormatGridEdit::SetRowStyle(std::function<RowLook(int)> style) {
+void FormatGridEdit::SetRowStyle(std::function<RowLook(int)> style) {
     d_->display()->setRowStyle(std::move(style));
 }
 
-void TFormatGridEdit::RefreshRowStyle() {
+void FormatGridEdit::RefreshRowStyle() {
     d_->display()->refreshLooks();
 }
 
-QTableView* TFormatGridEdit::Grid() const {
+QTableView* FormatGridEdit::Grid() const {
     return d_->view();
 }
 
-int TFormatGridEdit::RowCount() const {
+int FormatGridEdit::RowCount() const {
     return d_->sorter()->rowCount();
 }
 
-QString TFormatGridEdit::FooterText() const {
+QString FormatGridEdit::FooterText() const {
     const auto* footer = findChild<QLabel*>(QStringLiteral("footer"));
     return footer ? footer->text() : QString();
 }
 
-void TFormatGridEdit::SetFooterVisible(bool visible) {
+void FormatGridEdit::SetFooterVisible(bool visible) {
     d_->footerShown = visible;
     d_->updateFooter();
 }
 
-QString TFormatGridEdit::CellText(int row, const QString& field) const {
+QString FormatGridEdit::CellText(int row, const QString& field) const {
     const int c = d_->columnOf(field);
     const hostapp::GridDisplayProxy* display = d_->display();
     if (c < 0 || row < 0 || row >= display->rowCount())
@@ -1145,7 +1141,7 @@ namespace {
 // cannot be decided so is asked of the grid's models.
 class FindColumn {
 public:
-    FindColumn(const hostapp::GridDisplayProxy& display, const Dataset& ds, int column,
+    FindColumn(const GridDisplayProxy& display, const Dataset& ds, int column,
                const QString& needle)
         : display_(display), ds_(ds), column_(column), needle_(needle) {
         if (const auto* model = qobject_cast<const DatasetModel*>(display.sourceModel()))
@@ -1181,10 +1177,10 @@ public:
         if (!codes_)
             return;
         // The codes whose name holds the needle.
-        for (const hostapp::CodeItem& item : codes_->items()) {
+        for (const CodeItem& item : codes_->items()) {
             if (!item.display.contains(needle))
                 continue;
-            const QString key = hostapp::CodeMap::keyOf(item.stored);
+            const QString key = CodeMap::keyOf(item.stored);
             bool ok = false;
             const qlonglong n = key.toLongLong(&ok);
             if (ok && QString::number(n) == key)
@@ -1239,30 +1235,30 @@ public:
     }
 
     QString shownText(int row) const {
-        return host::GridCellText(display_, display_.index(row, column_));
+        return GridCellText(display_, display_.index(row, column_));
     }
 
 private:
     enum class Kind { Generic, Never, Text, CodedText, Number, Day };
 
-    const hostapp::GridDisplayProxy& display_;
+    const GridDisplayProxy& display_;
     const Dataset& ds_;
     int column_;
     const QString& needle_;
     int field_ = -1;
     Kind kind_ = Kind::Generic;
     bool numeric_ = false;
-    std::shared_ptr<const hostapp::CodeMap> codes_;
+    std::shared_ptr<const CodeMap> codes_;
     QSet<qlonglong> numberKeys_;
     QStringList textKeys_;
 };
 
 }  // namespace
 
-int TFormatGridEdit::FindText(
+int FormatGridEdit::FindText(
     const QString& text, const QStringList& fields,
     const std::function<void(int row, const QString& field, const QString& shown)>& hit) const {
-    const hostapp::GridDisplayProxy* display = d_->display();
+    const GridDisplayProxy* display = d_->display();
     const Dataset* ds = d_->dataset();
     if (text.isEmpty() || !ds || !ds->isOpen())
         return 0;
@@ -1300,29 +1296,29 @@ int TFormatGridEdit::FindText(
     return found;
 }
 
-int TFormatGridEdit::RowOfIndex(const QModelIndex& index) const {
+int FormatGridEdit::RowOfIndex(const QModelIndex& index) const {
     return hostapp::datasetRowOf(index);
 }
 
-QString TFormatGridEdit::FocusedField() const {
+QString FormatGridEdit::FocusedField() const {
     const QModelIndex current = Grid()->currentIndex();
     return current.isValid() ? d_->fieldOf(current.column()) : QString();
 }
 
-void TFormatGridEdit::ShowGridMenu(const QPoint& globalPos) {
+void FormatGridEdit::ShowGridMenu(const QPoint& globalPos) {
     const QPoint local = Grid()->viewport()->mapFromGlobal(globalPos);
     d_->showMenu(globalPos, Grid()->columnAt(local.x()));
 }
 
-void TFormatGridEdit::PrintPreview() {
+void FormatGridEdit::PrintPreview() {
     GridExportSource s = d_->exportSource();
     s.model = Grid()->model();
     PrintPreviewGrid(s, window(),
                      d_->title.isEmpty() ? QString() : d_->title + QStringLiteral("－－打印"));
 }
 
-GridExportSource GridSourceOf(const TFormatGridEdit& grid) {
-    return grid.impl().exportSource();
+host::GridExportSource GridSourceOf(const host::TFormatGridEdit& grid) {
+    return static_cast<const FormatGridEdit&>(grid).impl().exportSource();
 }
 
-}  // namespace vv::host
+}  // namespace vv::hostapp

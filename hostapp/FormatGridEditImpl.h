@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/FormatGridEdit.h"
+#include "hostapp/FormatGridEdit.h"
 #include "hostapp/GridMenu.h"
 
 #include <QHash>
@@ -175,6 +175,6 @@ private:
 };
 
 // The menu target of a formatted grid.
-GridMenuTarget& formatGridMenuTarget(host::TFormatGridEdit& grid);
+GridMenuTarget& formatGridMenuTarget(FormatGridEdit& grid);
 
 }  // namespace vv::hostapp

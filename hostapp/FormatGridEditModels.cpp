@@ -2,6 +2,7 @@
 
 #include "dataset/DatasetModel.h"
 #include "host/GridExport.h"
+#include "hostapp/GridExport.h"
 
 #include <QFont>
 #include <algorithm>
@@ -205,7 +206,7 @@ void GridGroupProxy::buildGroups() {
                 distinct.push_back(v);
             }
             valueOfRow[static_cast<std::size_t>(r)] = *it;
-            texts[static_cast<std::size_t>(r) * levels + l] = host::GridCellText(*src, i);
+            texts[static_cast<std::size_t>(r) * levels + l] = hostapp::GridCellText(*src, i);
         }
         std::vector<int> byValue(distinct.size());
         for (std::size_t k = 0; k < byValue.size(); ++k)

@@ -1,14 +1,14 @@
 // Grid exports to delimited text, HTML and XML, the columns of a view, and the export dialog
 // step. The spreadsheet and DBF writers are in GridExportXlsx.cpp and GridExportDbf.cpp.
 
-#include "host/GridExport.h"
+#include "hostapp/GridExport.h"
 
 #include "util/DateSerial.h"
 
 #include "dataset/CellText.h"
 #include "dataset/DatasetModel.h"
 
-#include "host/Common.h"
+#include "hostapp/BusyNotice.h"
 #include "host/Dialogs.h"
 #include "hostapp/DelimitedText.h"
 #include "util/FileErrorText.h"
@@ -24,7 +24,7 @@
 #include <QXmlStreamWriter>
 #include <functional>
 
-namespace vv::host {
+namespace vv::hostapp {
 
 namespace {
 
@@ -412,7 +412,7 @@ struct BusyNotice {
 }  // namespace
 
 std::optional<QString> ExportGrid(const GridExportSource& source, GridExportFormat format,
-                                  IDialogService& dialogs) {
+                                  host::IDialogService& dialogs) {
     const FormatInfo info = formatInfo(format);
     const QString suggested =
         source.title.isEmpty() ? QString() : source.title + QLatin1Char('.') + info.extension;
@@ -458,4 +458,4 @@ std::optional<QString> ExportGrid(const GridExportSource& source, GridExportForm
     return file;
 }
 
-}  // namespace vv::host
+}  // namespace vv::hostapp

@@ -2,7 +2,7 @@
 // dBase tools read GBK: the text is written in GBK and the header names language driver
 // 0x7A (code page 936).
 
-#include "host/GridExport.h"
+#include "hostapp/GridExport.h"
 
 #include "util/FileErrorText.h"
 #include "util/Text.h"
@@ -15,7 +15,7 @@
 #include <QSet>
 #include <cmath>
 
-namespace vv::host {
+namespace vv::hostapp {
 
 namespace {
 
@@ -251,4 +251,4 @@ void SaveToFoxDBF(const GridExportSource& source, const QString& path) {
     dbf.close();
 }
 
-}  // namespace vv::host
+}  // namespace vv::hostapp

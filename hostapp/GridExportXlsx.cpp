@@ -1,6 +1,6 @@
 // Grid export to an .xlsx workbook through libxlsxwriter.
 
-#include "host/GridExport.h"
+#include "hostapp/GridExport.h"
 
 #include "util/FileErrorText.h"
 
@@ -12,7 +12,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-namespace vv::host {
+namespace vv::hostapp {
 
 namespace {
 
@@ -162,4 +162,4 @@ void SaveToExcel(const GridExportSource& source, const QString& path) {
     book.close();
 }
 
-}  // namespace vv::host
+}  // namespace vv::hostapp

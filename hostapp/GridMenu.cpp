@@ -1,9 +1,10 @@
 #include "hostapp/GridMenu.h"
 
 #include "host/Dialogs.h"
-#include "host/FormatGridEdit.h"
+#include "hostapp/FormatGridEdit.h"
 #include "hostapp/FormatGridEditImpl.h"
 #include "hostapp/FormatGridEditModels.h"
+#include "hostapp/GridExport.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -107,7 +108,7 @@ public:
     void fitWidths() override { fitColumnWidths(view_); }
 
     host::GridExportSource exportSource() const override {
-        host::GridExportSource s = host::GridSourceOf(*view_, view_->window()->windowTitle());
+        host::GridExportSource s = hostapp::GridSourceOf(*view_, view_->window()->windowTitle());
         if (group_ && view_->model() == group_)
             s.model = group_->sourceModel();
         return s;
@@ -201,7 +202,7 @@ void fitColumnWidths(QTableView* view) {
             if (model->data(index, host::kGroupHeaderRole).toBool())
                 continue;
             width = std::max(width,
-                             fm.horizontalAdvance(oneLine(host::GridCellText(*model, index))) + 14);
+                             fm.horizontalAdvance(oneLine(hostapp::GridCellText(*model, index))) + 14);
         }
         view->setColumnWidth(c, std::clamp(width, kMinFitWidth, kMaxFitWidth));
     }
@@ -278,7 +279,7 @@ std::unique_ptr<QMenu> makeGridMenu(GridMenuTarget& target, int clickedColumn,
             QAction* a = exports->addAction(f.first);
             const host::GridExportFormat format = f.second;
             QObject::connect(a, &QAction::triggered, menu.get(), [t, dialogs, format] {
-                host::ExportGrid(t->exportSource(), format, *dialogs);
+                hostapp::ExportGrid(t->exportSource(), format, *dialogs);
             });
         }
     }
@@ -287,33 +288,29 @@ std::unique_ptr<QMenu> makeGridMenu(GridMenuTarget& target, int clickedColumn,
         host::GridExportSource s = t->exportSource();
         // The preview shows the grid as it is, group headings and all.
         s.model = view->model();
-        host::PrintPreviewGrid(s, view->window());
+        hostapp::PrintPreviewGrid(s, view->window());
     });
     return menu;
 }
 
-}  // namespace vv::hostapp
-
-namespace vv::host {
-
-void ShowGridPopupMenu(QTableView* grid, const QPoint& globalPos, IDialogService* dialogs) {
+void ShowGridPopupMenu(QTableView* grid, const QPoint& globalPos, host::IDialogService* dialogs) {
     if (!grid || !grid->model())
         return;
     const QPoint local = grid->viewport()->mapFromGlobal(globalPos);
     const int column = grid->columnAt(local.x());
-    hostapp::GridMenuTarget* target = nullptr;
+    GridMenuTarget* target = nullptr;
     for (QWidget* w = grid->parentWidget(); w && !target; w = w->parentWidget()) {
-        auto* formatted = dynamic_cast<TFormatGridEdit*>(w);
+        auto* formatted = dynamic_cast<FormatGridEdit*>(w);
         if (formatted && formatted->Grid() == grid) {
-            target = &hostapp::formatGridMenuTarget(*formatted);
+            target = &formatGridMenuTarget(*formatted);
             if (!dialogs)
                 dialogs = formatted->impl().dialogs;
         }
     }
     if (!target)
-        target = &hostapp::plainGridTarget(grid);
-    std::unique_ptr<QMenu> menu = hostapp::makeGridMenu(*target, column, dialogs, grid);
+        target = &plainGridTarget(grid);
+    std::unique_ptr<QMenu> menu = makeGridMenu(*target, column, dialogs, grid);
     menu->exec(globalPos);
 }
 
-}  // namespace vv::host
+}  // namespace vv::hostapp

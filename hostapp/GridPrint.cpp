@@ -1,5 +1,7 @@
 #include "hostapp/GridPrint.h"
 
+#include "hostapp/GridExport.h"
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDate>
@@ -76,7 +78,7 @@ std::vector<int> GridPrinter::naturalWidths() const {
             const QModelIndex index =
                 source_.model->index(rows_[static_cast<std::size_t>(i)], c.column);
             w = std::max(w,
-                         fm.horizontalAdvance(oneLine(host::GridCellText(*source_.model, index))));
+                         fm.horizontalAdvance(oneLine(hostapp::GridCellText(*source_.model, index))));
         }
         const int measured = std::clamp(static_cast<int>(w) + 12, kMinColumn, kMaxColumn);
         widths.push_back(std::max(measured, std::min(c.width, kMaxColumn)));
@@ -222,7 +224,7 @@ bool GridPrinter::print(QPrinter& printer) const {
                         const Qt::Alignment h = align.isValid() ? Qt::Alignment(align.toInt()) &
                                                                       Qt::AlignHorizontal_Mask
                                                                 : Qt::Alignment(Qt::AlignLeft);
-                        cellText(slice.x[i], y, slice.w[i], host::GridCellText(*model, index),
+                        cellText(slice.x[i], y, slice.w[i], hostapp::GridCellText(*model, index),
                                  h ? h : Qt::AlignLeft);
                     }
                 }
@@ -248,12 +250,8 @@ bool GridPrinter::print(QPrinter& printer) const {
     return p.end();
 }
 
-}  // namespace vv::hostapp
-
-namespace vv::host {
-
-void PrintPreviewGrid(const GridExportSource& source, QWidget* parent, const QString& caption) {
-    const hostapp::GridPrinter grid(source);
+void PrintPreviewGrid(const host::GridExportSource& source, QWidget* parent, const QString& caption) {
+    const GridPrinter grid(source);
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(source.title);
     grid.chooseOrientation(printer);
@@ -264,8 +262,8 @@ void PrintPreviewGrid(const GridExportSource& source, QWidget* parent, const QSt
     dialog.exec();
 }
 
-bool PrintGridToPdf(const GridExportSource& source, const QString& path) {
-    const hostapp::GridPrinter grid(source);
+bool PrintGridToPdf(const host::GridExportSource& source, const QString& path) {
+    const GridPrinter grid(source);
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
@@ -281,4 +279,4 @@ bool printGridToPdf(const QAbstractItemModel& model, const QString& title, const
     return PrintGridToPdf(GridSourceOf(model, title), path);
 }
 
-}  // namespace vv::host
+}  // namespace vv::hostapp

@@ -3,7 +3,7 @@
 #include "CodedValues.h"
 #include "HelperDemon.h"
 #include "InfoConverter.h"
-#include "KeyGenerator.h"
+#include "db/KeyGenerator.h"
 #include "MainWindow.h"
 #include "Popedom.h"
 
@@ -14,6 +14,7 @@
 #include "host/CaptionCatalog.h"
 #include "host/Common.h"
 #include "host/Popedom.h"
+#include "hostapp/Popedom.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -250,7 +251,7 @@ void HostApp::registerControlledList(host::TActionList* list) {
 void HostApp::registerAndControl(host::TActionList* list, const QString& group) {
     if (!list)
         return;
-    auto rights = host::PopedomClass(conn_, operator_.id);
+    auto rights = hostapp::PopedomClass(conn_, operator_.id);
     for (QAction* a : list->actions()) {
         const QString key = list->rightsKey(a);
         registerCommandRight(conn_, key, a->text(), group);
@@ -263,7 +264,7 @@ void HostApp::refreshRights() {
     const QList<host::TActionList*> lists = live(rightsLists_);
     if (lists.isEmpty())
         return;
-    auto rights = host::PopedomClass(conn_, operator_.id);
+    auto rights = hostapp::PopedomClass(conn_, operator_.id);
     for (host::TActionList* list : lists) {
         for (QAction* a : list->actions())
             a->setEnabled(rights->FuncHaveRight(list->rightsKey(a), QStringLiteral("")));
@@ -357,7 +358,7 @@ host::IHelperDemon& HostApp::helperDemon() {
 }
 
 int HostApp::nextId(const QString& table) {
-    return host::GetNextIDByDatabase(conn_, table);
+    return vv::GetNextIDByDatabase(conn_, table);
 }
 
 bool HostApp::serverInfo(QString& host, int& port) {

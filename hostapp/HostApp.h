@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/MainApp.h"
+#include "hostapp/HostServices.h"
 
 #include <QHash>
 #include <QList>
@@ -11,8 +12,11 @@
 
 class QAction;
 
-namespace vv::host {
+namespace vv {
 class TCaptionCatalog;
+}
+namespace vv::host {
+using vv::TCaptionCatalog;
 }
 
 namespace vv::hostapp {
@@ -70,6 +74,7 @@ public:
     QObject* owner() override { return this; }
     host::IHostShell& shell() override { return *this; }
     host::IDialogService& dialogs() override { return dialogs_; }
+    host::IHostServices& services() override { return services_; }
 
     // --- IDataServices -------------------------------------------------------------------
     Connection& connection() override { return conn_; }
@@ -135,6 +140,7 @@ private:
 
     Connection& conn_;
     host::IDialogService& dialogs_;
+    HostServices services_;
     host::OperatorInfo operator_;
     QPointer<MainWindow> window_;
     HelperDemon* helper_;

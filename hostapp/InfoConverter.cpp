@@ -2,7 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/Identifiers.h"
-#include "hostapp/KeyGenerator.h"
+#include "db/KeyGenerator.h"
 #include "schema/EditStyles.h"
 #include "schema/TableDef.h"
 #include "util/DateSerial.h"
@@ -285,7 +285,7 @@ struct InfoConverter::Impl {
             QStringLiteral("update JC_ARCHIVE set CONTEXT = ? where EMPID = ? and TABLEINDEX = ?"),
             {text, empId, kind});
         if (updated == 0) {
-            const int id = host::GetNextIDByDatabase(conn, QStringLiteral("JC_ARCHIVE"));
+            const int id = vv::GetNextIDByDatabase(conn, QStringLiteral("JC_ARCHIVE"));
             conn.exec(QStringLiteral("insert into JC_ARCHIVE (ID, EMPID, TABLEINDEX, CONTEXT) "
                                      "values (?, ?, ?, ?)"),
                       {id, empId, kind, text});

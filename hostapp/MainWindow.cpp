@@ -11,6 +11,7 @@
 #include "host/ActionList.h"
 #include "host/Common.h"
 #include "host/ToolWindows.h"
+#include "hostapp/WindowLayout.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -272,7 +273,7 @@ QList<QToolButton*> MainWindow::menuButtons() const {
 void MainWindow::addMdiChild(const QString& caption, QWidget* form) {
     Child& c = children_[form];
     if (!c.frame) {
-        if (QMdiSubWindow* existing = host::MdiFrameOf(form);
+        if (QMdiSubWindow* existing = hostapp::MdiFrameOf(form);
             existing && existing->mdiArea() == mdi_) {
             c.frame = existing;
         } else {
@@ -376,7 +377,7 @@ QWidget* MainWindow::formOf(QMdiSubWindow* frame) {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
-    QMdiSubWindow* frame = widget ? host::MdiFrameOf(widget) : nullptr;
+    QMdiSubWindow* frame = widget ? hostapp::MdiFrameOf(widget) : nullptr;
     if (frame && formOf(frame) == widget) {
         switch (event->type()) {
             case QEvent::WindowTitleChange:

@@ -1,7 +1,7 @@
 #include "hostapp/Messages.h"
 
 #include "db/Connection.h"
-#include "hostapp/KeyGenerator.h"
+#include "db/KeyGenerator.h"
 #include "util/DateSerial.h"
 
 namespace vv::hostapp {
@@ -16,7 +16,7 @@ bool ZomarMessageService::MessageExist(int type, int otherId) {
 
 void ZomarMessageService::CreateZomarMessage(int type, const QString& content, int otherId,
                                              int empId) {
-    const int id = host::GetNextIDByDatabase(conn_, QStringLiteral("HOST_MESSAGE"));
+    const int id = vv::GetNextIDByDatabase(conn_, QStringLiteral("HOST_MESSAGE"));
     conn_.exec(QStringLiteral("insert into HOST_MESSAGE (ID, MSGTYPE, OTHERID, EMPID, CONTENT, "
                               "CREATEDATE, CREATEUSER, STATUS) values (?, ?, ?, ?, ?, ?, ?, ?)"),
                {id, type, otherId, empId < 0 ? QVariant() : QVariant(empId), content,
@@ -91,12 +91,8 @@ void markAllMessagesRead(Connection& conn, int operatorId) {
               {kMessageRead, operatorId, conn.serverNow(), kMessageUnread});
 }
 
-}  // namespace vv::hostapp
-
-namespace vv::host {
-
-std::unique_ptr<TZomarMessage> ZomarMessage(Connection& conn, int operatorId) {
-    return std::make_unique<hostapp::ZomarMessageService>(conn, operatorId);
+std::unique_ptr<host::TZomarMessage> ZomarMessage(Connection& conn, int operatorId) {
+    return std::make_unique<ZomarMessageService>(conn, operatorId);
 }
 
-}  // namespace vv::host
+}  // namespace vv::hostapp

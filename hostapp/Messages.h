@@ -28,6 +28,8 @@ private:
     int operatorId_;
 };
 
+std::unique_ptr<host::TZomarMessage> ZomarMessage(Connection& conn, int operatorId);
+
 constexpr int kMessageUnread = 0;
 constexpr int kMessageRead = 1;
 

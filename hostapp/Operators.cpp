@@ -1,7 +1,7 @@
 #include "hostapp/Operators.h"
 
 #include "db/Connection.h"
-#include "hostapp/KeyGenerator.h"
+#include "db/KeyGenerator.h"
 #include "util/FileErrorText.h"
 
 #include <sodium.h>
@@ -111,7 +111,7 @@ int create(Connection& conn, const QString& loginName, const QString& displayNam
             .toInt() > 0)
         throw OperatorError(QStringLiteral("登录名“%1”已被使用").arg(login));
     const QString hash = hashPassword(password);
-    const int id = host::GetNextIDByDatabase(conn, QStringLiteral("HOST_OPERATOR"));
+    const int id = vv::GetNextIDByDatabase(conn, QStringLiteral("HOST_OPERATOR"));
     conn.exec(QStringLiteral("insert into HOST_OPERATOR (ID, LOGINNAME, DISPLAYNAME, PASSWORDHASH, "
                              "YESNO, ISADMIN) values (?, ?, ?, ?, ?, 0)"),
               {id, login, shown.left(40), hash, QStringLiteral("否")});

@@ -608,12 +608,9 @@ QString TOrganisation::CreateUnit(const QString& parentCode, const QString& name
     return code;
 }
 
-}  // namespace vv::hostapp
-
-namespace vv::host {
-
-std::unique_ptr<TUnitInstitution> UnitInstitution(Connection& conn, IDialogService& dialogs) {
-    return std::make_unique<hostapp::TOrganisation>(conn, dialogs);
+std::unique_ptr<host::TUnitInstitution> UnitInstitution(Connection& conn,
+                                                        host::IDialogService& dialogs) {
+    return std::make_unique<TOrganisation>(conn, dialogs);
 }
 
-}  // namespace vv::host
+}  // namespace vv::hostapp

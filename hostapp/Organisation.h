@@ -105,4 +105,7 @@ private:
     std::unique_ptr<QObject> turn_;
 };
 
+std::unique_ptr<host::TUnitInstitution> UnitInstitution(Connection& conn,
+                                                        host::IDialogService& dialogs);
+
 }  // namespace vv::hostapp

@@ -141,18 +141,14 @@ void setOperatorUnits(Connection& conn, int operatorId, const QString& key,
     tx.commit();
 }
 
-}  // namespace vv::hostapp
-
-namespace vv::host {
-
-std::unique_ptr<TPopedom> PopedomClass(Connection& conn, int operatorId) {
-    return std::make_unique<hostapp::Popedom>(conn, operatorId);
+std::unique_ptr<host::TPopedom> PopedomClass(Connection& conn, int operatorId) {
+    return std::make_unique<Popedom>(conn, operatorId);
 }
 
-QString TOperatorDefine::GetOperatorEmpName(Connection& conn, int operatorId) {
+QString GetOperatorEmpName(Connection& conn, int operatorId) {
     return conn
         .scalar(QStringLiteral("select DISPLAYNAME from HOST_OPERATOR where ID = ?"), {operatorId})
         .toString();
 }
 
-}  // namespace vv::host
+}  // namespace vv::hostapp

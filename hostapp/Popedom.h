@@ -40,6 +40,10 @@ private:
     int operatorId_;
 };
 
+std::unique_ptr<host::TPopedom> PopedomClass(Connection& conn, int operatorId);
+// The display name of an operator (TOperatorDefine.GetOperatorEmpName); "" when unknown.
+QString GetOperatorEmpName(Connection& conn, int operatorId);
+
 // Kind of the rights that stand for a command.
 constexpr int kCommandRightKind = 1;
 

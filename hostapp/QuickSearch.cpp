@@ -108,23 +108,18 @@ QList<host::PickItem> quickSearchItems(Connection& conn, const QuickSearchSpec& 
     return items;
 }
 
-}  // namespace vv::hostapp
-
-namespace vv::host {
-
-std::optional<QString> CreateQSFrm(Connection& conn, TQuickSearchStyle style,
-                                   const QString& description, IDialogService* dialogs,
+std::optional<QString> CreateQSFrm(Connection& conn, host::TQuickSearchStyle style,
+                                   const QString& description, host::IDialogService* dialogs,
                                    const QString& title, QWidget* parent) {
-    if (style != qsByStrRes)
+    if (style != host::qsByStrRes)
         return std::nullopt;
-    const std::optional<hostapp::QuickSearchSpec> spec =
-        hostapp::QuickSearchSpec::parse(description);
+    const std::optional<QuickSearchSpec> spec = QuickSearchSpec::parse(description);
     if (!spec)
         return std::nullopt;
-    const QList<PickItem> items = hostapp::quickSearchItems(conn, *spec);
+    const QList<host::PickItem> items = quickSearchItems(conn, *spec);
     if (dialogs)
         return dialogs->pick(title, items, false, spec->captions());
-    return hostapp::runPickerDialog(parent, title, items, false, spec->captions());
+    return runPickerDialog(parent, title, items, false, spec->captions());
 }
 
-}  // namespace vv::host
+}  // namespace vv::hostapp

@@ -1,10 +1,10 @@
-#include "host/SearchForm.h"
+#include "hostapp/SearchForm.h"
 
 #include "dataset/Dataset.h"
 #include "db/Connection.h"
 #include "host/CaptionCatalog.h"
 #include "host/Dialogs.h"
-#include "host/FormatGridEdit.h"
+#include "hostapp/FormatGridEdit.h"
 #include "hostapp/CodedValues.h"
 #include "hostapp/SearchFormEditor.h"
 #include "hostapp/SearchFormFields.h"
@@ -22,11 +22,11 @@
 #include <QVBoxLayout>
 #include <array>
 
-namespace vv::host {
+namespace vv::hostapp {
 
-using hostapp::CodedValues;
-using hostapp::CodeMap;
-namespace search = hostapp::search;
+using host::TCaptionCatalog;
+using host::TFormatGridEdit;
+using host::TSearchFrm;
 
 namespace {
 
@@ -39,8 +39,8 @@ struct ResultColumn {
 
 }  // namespace
 
-struct TSearchFrm::Impl {
-    TSearchFrm* q = nullptr;
+struct SearchForm::Impl {
+    SearchForm* q = nullptr;
     Connection* conn = nullptr;
     search::SearchModel model;
     QPointer<TCaptionCatalog> catalog;
@@ -76,7 +76,7 @@ struct TSearchFrm::Impl {
         return conn && !style.isEmpty() ? CodedValues::of(*conn).map(style) : nullptr;
     }
 
-    void build(TSearchFrm* form);
+    void build(SearchForm* form);
     void fillOutputs();
     void refreshDescription();
     void showProblem(const QString& text) {
@@ -87,7 +87,7 @@ struct TSearchFrm::Impl {
     void runCommand(Command command);
 };
 
-void TSearchFrm::Impl::build(TSearchFrm* form) {
+void SearchForm::Impl::build(SearchForm* form) {
     q = form;
     editor = new search::ConditionEditor(
         model, [this](const QString& style) { return codes(style); }, form);
@@ -128,7 +128,7 @@ void TSearchFrm::Impl::build(TSearchFrm* form) {
 
     resultBox = new QGroupBox(QStringLiteral("查询结果"), form);
     auto* resultLayout = new QVBoxLayout(resultBox);
-    grid = new TFormatGridEdit(resultBox);
+    grid = new FormatGridEdit(resultBox);
     grid->SetReadOnly(true);
     grid->SetTitle(QStringLiteral("查询结果"));
     resultLayout->addWidget(grid);
@@ -175,7 +175,7 @@ void TSearchFrm::Impl::build(TSearchFrm* form) {
     refreshDescription();
 }
 
-void TSearchFrm::Impl::fillOutputs() {
+void SearchForm::Impl::fillOutputs() {
     const QSignalBlocker block(outputs);
     outputs->clear();
     const QList<search::OutputColumn>& cols = model.conditionList().outputs;
@@ -197,14 +197,14 @@ void TSearchFrm::Impl::fillOutputs() {
     }
 }
 
-void TSearchFrm::Impl::refreshDescription() {
+void SearchForm::Impl::refreshDescription() {
     const QString des = model.description();
     description->setText(des.isEmpty() ? QStringLiteral("条件：（无）")
                                        : QStringLiteral("条件：") + des);
     showProblem({});
 }
 
-QHash<QString, ResultColumn> TSearchFrm::Impl::resultColumns(const Dataset& ds) {
+QHash<QString, ResultColumn> SearchForm::Impl::resultColumns(const Dataset& ds) {
     // The columns the statement selects, in order, named as the dataset names them
     // (a second EMPID becomes EMPID_1).
     QList<ResultColumn> expected;
@@ -241,7 +241,7 @@ QHash<QString, ResultColumn> TSearchFrm::Impl::resultColumns(const Dataset& ds) 
     return out;
 }
 
-void TSearchFrm::Impl::runCommand(Command command) {
+void SearchForm::Impl::runCommand(Command command) {
     const int i = static_cast<int>(command);
     if (handlers[i]) {
         handlers[i]();
@@ -270,17 +270,17 @@ void TSearchFrm::Impl::runCommand(Command command) {
     }
 }
 
-// --- TSearchFrm --------------------------------------------------------------------------------
+// --- SearchForm --------------------------------------------------------------------------------
 
-TSearchFrm::TSearchFrm(QWidget* parent) : QDialog(parent), d(std::make_unique<Impl>()) {
+SearchForm::SearchForm(QWidget* parent) : TSearchFrm(parent), d(std::make_unique<Impl>()) {
     setWindowTitle(QStringLiteral("信息查询"));
     d->build(this);
     resize(900, 600);
 }
 
-TSearchFrm::~TSearchFrm() = default;
+SearchForm::~SearchForm() = default;
 
-void TSearchFrm::SetCaptionCatalog(QObject* catalog) {
+void SearchForm::SetCaptionCatalog(QObject* catalog) {
     d->catalog = qobject_cast<TCaptionCatalog*>(catalog);
     if (d->conn) {
         // Set after the fields were read: caption them again, keeping the conditions.
@@ -292,21 +292,21 @@ void TSearchFrm::SetCaptionCatalog(QObject* catalog) {
     }
 }
 
-void TSearchFrm::AddOperator(const QString& name, const QString& caption,
+void SearchForm::AddOperator(const QString& name, const QString& caption,
                              const QStringList& fields) {
     d->model.addOperator(name, caption, fields);
     d->editor->reload();
 }
 
-void TSearchFrm::SetOnSpellCondition(SpellConditionHook hook) {
+void SearchForm::SetOnSpellCondition(SpellConditionHook hook) {
     d->hook = std::move(hook);
 }
 
-void TSearchFrm::SetDialogService(IDialogService* dialogs) {
+void SearchForm::SetDialogService(IDialogService* dialogs) {
     d->dialogs = dialogs;
 }
 
-void TSearchFrm::SetQueryConditionAndDBConn(const QStringList& conditionList, Connection& conn) {
+void SearchForm::SetQueryConditionAndDBConn(const QStringList& conditionList, Connection& conn) {
     d->conn = &conn;
     d->model.setDialect(conn.dialect());
     d->model.setConditionList(conditionList, search::databaseTables(conn));
@@ -316,13 +316,13 @@ void TSearchFrm::SetQueryConditionAndDBConn(const QStringList& conditionList, Co
     d->refreshDescription();
 }
 
-void TSearchFrm::done(int result) {
+void SearchForm::done(int result) {
     // Embedded in a page, Esc and the commands must not close the page's form.
     if (!d->embedded)
         QDialog::done(result);
 }
 
-void TSearchFrm::EmbedInto(QWidget* page) {
+void SearchForm::EmbedInto(QWidget* page) {
     d->embedded = true;
     setParent(page, Qt::Widget);
     if (!page->layout()) {
@@ -333,45 +333,45 @@ void TSearchFrm::EmbedInto(QWidget* page) {
     show();
 }
 
-QAction* TSearchFrm::CommandAction(Command command) const {
+QAction* SearchForm::CommandAction(Command command) const {
     return d->actions[static_cast<int>(command)];
 }
 
-void TSearchFrm::HideCommand(Command command) {
+void SearchForm::HideCommand(Command command) {
     CommandAction(command)->setVisible(false);
 }
 
-void TSearchFrm::SetCommandHandler(Command command, std::function<void()> handler) {
+void SearchForm::SetCommandHandler(Command command, std::function<void()> handler) {
     d->handlers[static_cast<int>(command)] = std::move(handler);
 }
 
-void TSearchFrm::SetOkShowsResults(bool show) {
+void SearchForm::SetOkShowsResults(bool show) {
     d->okShowsResults = show;
 }
 
-QString TSearchFrm::GetSQLResult() const {
+QString SearchForm::GetSQLResult() const {
     return d->model.build(search::SearchModel::Values::Literals, d->hook).sql;
 }
 
-QString TSearchFrm::GetSQLResultBound(QVariantMap& params) const {
+QString SearchForm::GetSQLResultBound(QVariantMap& params) const {
     search::BuiltSql built = d->model.build(search::SearchModel::Values::Parameters, d->hook);
     params = built.params;
     return built.sql;
 }
 
-QString TSearchFrm::GetConditionDes() const {
+QString SearchForm::GetConditionDes() const {
     return d->model.description();
 }
 
-QByteArray TSearchFrm::GetConditionDesStream() const {
+QByteArray SearchForm::GetConditionDesStream() const {
     return GetConditionDes().toUtf8();
 }
 
-QByteArray TSearchFrm::GetConditionValStream() const {
+QByteArray SearchForm::GetConditionValStream() const {
     return d->model.saveStream();
 }
 
-bool TSearchFrm::LoadCondition(const QByteArray& stream) {
+bool SearchForm::LoadCondition(const QByteArray& stream) {
     if (!d->model.loadStream(stream))
         return false;
     d->fillOutputs();
@@ -380,11 +380,11 @@ bool TSearchFrm::LoadCondition(const QByteArray& stream) {
     return true;
 }
 
-QString TSearchFrm::ValidationError() const {
+QString SearchForm::ValidationError() const {
     return d->model.validate();
 }
 
-bool TSearchFrm::PreparePreview() {
+bool SearchForm::PreparePreview() {
     const QString error = d->model.validate();
     if (!error.isEmpty()) {
         d->showProblem(error);
@@ -427,21 +427,21 @@ bool TSearchFrm::PreparePreview() {
     return true;
 }
 
-void TSearchFrm::SetOnPreviewReady(std::function<void()> handler) {
+void SearchForm::SetOnPreviewReady(std::function<void()> handler) {
     d->onPreviewReady = std::move(handler);
 }
 
-Dataset* TSearchFrm::ResultDataset() const {
+Dataset* SearchForm::ResultDataset() const {
     return d->previewed ? d->grid->GetaqPreview() : nullptr;
 }
 
-QString TSearchFrm::DisplayText(int row, const QString& field) const {
+QString SearchForm::DisplayText(int row, const QString& field) const {
     if (!d->previewed)
         return {};
     return d->grid->CellText(row, field);
 }
 
-QString TSearchFrm::FieldCaption(const QString& field) const {
+QString SearchForm::FieldCaption(const QString& field) const {
     const auto it = d->resultCaptions.constFind(field.toUpper());
     if (it != d->resultCaptions.constEnd() && !it->caption.isEmpty())
         return it->caption;
@@ -450,19 +450,19 @@ QString TSearchFrm::FieldCaption(const QString& field) const {
     return d->captions().caption(field);
 }
 
-TFormatGridEdit* TSearchFrm::ResultGrid() const {
+TFormatGridEdit* SearchForm::ResultGrid() const {
     return d->grid;
 }
 
-int TSearchFrm::ConditionCount() const {
+int SearchForm::ConditionCount() const {
     return d->model.count();
 }
 
-void TSearchFrm::ClearConditions() {
+void SearchForm::ClearConditions() {
     d->editor->clearRows();
 }
 
-QString TSearchFrm::AddCondition(const QString& join, const QString& field, const QString& op,
+QString SearchForm::AddCondition(const QString& join, const QString& field, const QString& op,
                                  const QString& value, int open, int close) {
     const search::Field* f = d->model.field(field);
     if (!f)
@@ -487,11 +487,11 @@ QString TSearchFrm::AddCondition(const QString& join, const QString& field, cons
     return error;
 }
 
-QStringList TSearchFrm::OfferedFields() const {
+QStringList SearchForm::OfferedFields() const {
     QStringList out;
     for (const search::Field& f : d->model.fields())
         out << f.name;
     return out;
 }
 
-}  // namespace vv::host
+}  // namespace vv::hostapp

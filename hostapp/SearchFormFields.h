@@ -4,9 +4,10 @@
 
 namespace vv {
 class Connection;
-}
-namespace vv::host {
 class TCaptionCatalog;
+}  // namespace vv
+namespace vv::host {
+using vv::TCaptionCatalog;
 }
 
 namespace vv::hostapp::search {

@@ -1,11 +1,14 @@
-#include "host/StatsManager.h"
+#include "hostapp/StatsManager.h"
 
 #include "db/Connection.h"
 #include "host/CaptionCatalog.h"
 #include "host/Dialogs.h"
 #include "host/Popedom.h"
-#include "host/SearchForm.h"
+#include "hostapp/SearchForm.h"
 #include "host/UnitInstitution.h"
+#include "hostapp/GridExport.h"
+#include "hostapp/Organisation.h"
+#include "hostapp/Popedom.h"
 #include "hostapp/StatsManagerReport.h"
 
 #include <QComboBox>
@@ -24,12 +27,18 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace vv::host {
+namespace vv::hostapp {
 
-namespace stats = hostapp::stats;
+using host::IDialogService;
+using host::StatsLimitCallback;
+using host::GridExportSource;
+using host::StatsTable;
+using host::TCaptionCatalog;
+using host::TSearchFrm;
+using host::TUnitInstitution;
 
-struct StatsManager::Impl {
-    StatsManager* q = nullptr;
+struct StatsReport::Impl {
+    StatsReport* q = nullptr;
     Connection& conn;
     int operatorId = 0;
     QPointer<TCaptionCatalog> catalog;
@@ -82,7 +91,7 @@ struct StatsManager::Impl {
         if (!userDescription.isEmpty())
             s.title += QStringLiteral("  条件：") + userDescription;
         s.title += QStringLiteral("  制表人：%1  日期：%2")
-                       .arg(TOperatorDefine::GetOperatorEmpName(conn, operatorId),
+                       .arg(GetOperatorEmpName(conn, operatorId),
                             QDate::currentDate().toString(Qt::ISODate));
         return s;
     }
@@ -91,7 +100,7 @@ struct StatsManager::Impl {
     void fillModel();
 };
 
-void StatsManager::Impl::build() {
+void StatsReport::Impl::build() {
     auto* choices = new QFormLayout;
     rowAxis = new QComboBox(q);
     columnAxis = new QComboBox(q);
@@ -188,7 +197,7 @@ void StatsManager::Impl::build() {
     layout->addLayout(buttons);
 }
 
-void StatsManager::Impl::fillModel() {
+void StatsReport::Impl::fillModel() {
     model->clear();
     QStringList headers{table.rowCaption + QStringLiteral(" \\ ") + table.columnCaption};
     headers << table.columnLabels << QStringLiteral("合计");
@@ -219,11 +228,11 @@ void StatsManager::Impl::fillModel() {
     summary->setText(QStringLiteral("共 %1 人").arg(table.total));
 }
 
-// --- StatsManager ------------------------------------------------------------------------------
+// --- StatsReport ------------------------------------------------------------------------------
 
-StatsManager::StatsManager(Connection& conn, int operatorId, QObject* captionCatalog,
+StatsReport::StatsReport(Connection& conn, int operatorId, QObject* captionCatalog,
                            StatsLimitCallback limit, IDialogService& dialogs, QWidget* parent)
-    : QDialog(parent), d(std::make_unique<Impl>(conn, dialogs)) {
+    : StatsManager(parent), d(std::make_unique<Impl>(conn, dialogs)) {
     d->q = this;
     d->operatorId = operatorId;
     d->catalog = qobject_cast<TCaptionCatalog*>(captionCatalog);
@@ -234,41 +243,41 @@ StatsManager::StatsManager(Connection& conn, int operatorId, QObject* captionCat
     resize(820, 560);
 }
 
-StatsManager::~StatsManager() = default;
+StatsReport::~StatsReport() = default;
 
-QStringList StatsManager::OfferedAxes() const {
+QStringList StatsReport::OfferedAxes() const {
     QStringList out;
     for (const stats::Axis& a : d->axes)
         out << a.key;
     return out;
 }
 
-QString StatsManager::AxisCaption(const QString& axis) const {
+QString StatsReport::AxisCaption(const QString& axis) const {
     const stats::Axis* a = d->axis(axis);
     return a ? a->caption : QString();
 }
 
-bool StatsManager::SetRowAxis(const QString& axis) {
+bool StatsReport::SetRowAxis(const QString& axis) {
     const stats::Axis* a = d->axis(axis);
     if (a)
         d->rowAxis->setCurrentIndex(d->rowAxis->findData(a->key));
     return a != nullptr;
 }
 
-bool StatsManager::SetColumnAxis(const QString& axis) {
+bool StatsReport::SetColumnAxis(const QString& axis) {
     const stats::Axis* a = d->axis(axis);
     if (a)
         d->columnAxis->setCurrentIndex(d->columnAxis->findData(a->key));
     return a != nullptr;
 }
 
-void StatsManager::SetScope(Scope scope) {
+void StatsReport::SetScope(Scope scope) {
     d->scopeBox->setCurrentIndex(d->scopeBox->findData(int(scope)));
 }
 
-TSearchFrm& StatsManager::ConditionEditor() {
+TSearchFrm& StatsReport::ConditionEditor() {
     if (!d->editor) {
-        d->editor = std::make_unique<TSearchFrm>(this);
+        d->editor = std::make_unique<SearchForm>(this);
         d->editor->setWindowTitle(QStringLiteral("统计条件"));
         d->editor->SetCaptionCatalog(const_cast<TCaptionCatalog*>(&d->captions()));
         d->editor->SetDialogService(&d->dialogs);
@@ -300,7 +309,7 @@ TSearchFrm& StatsManager::ConditionEditor() {
     return *d->editor;
 }
 
-void StatsManager::AcceptCondition() {
+void StatsReport::AcceptCondition() {
     TSearchFrm& editor = ConditionEditor();
     const QString sql = editor.GetSQLResult();
     const int at = sql.toUpper().indexOf(QStringLiteral(" WHERE "));
@@ -312,11 +321,11 @@ void StatsManager::AcceptCondition() {
     d->condition->setText(d->userDescription);
 }
 
-QString StatsManager::ConditionDescription() const {
+QString StatsReport::ConditionDescription() const {
     return d->userDescription;
 }
 
-bool StatsManager::Compute() {
+bool StatsReport::Compute() {
     const stats::Axis* rows = d->axis(d->rowAxis->currentData().toString());
     const stats::Axis* columns = d->axis(d->columnAxis->currentData().toString());
     if (!rows || !columns)
@@ -340,24 +349,24 @@ bool StatsManager::Compute() {
     return true;
 }
 
-const StatsTable& StatsManager::Table() const {
+const StatsTable& StatsReport::Table() const {
     return d->table;
 }
 
-QString StatsManager::LastCondition() const {
+QString StatsReport::LastCondition() const {
     return d->lastWhere;
 }
 
-void StatsManager::PrintPreview() {
+void StatsReport::PrintPreview() {
     PrintPreviewGrid(d->printSource(), this, d->title());
 }
 
-bool StatsManager::PrintToPdf(const QString& path) {
+bool StatsReport::PrintToPdf(const QString& path) {
     return PrintGridToPdf(d->printSource(), path);
 }
 
-std::optional<QString> StatsManager::Export(GridExportFormat format) {
+std::optional<QString> StatsReport::Export(GridExportFormat format) {
     return ExportGrid(d->source(), format, d->dialogs);
 }
 
-}  // namespace vv::host
+}  // namespace vv::hostapp

@@ -172,13 +172,3 @@ host::StatsTable countByTwo(Connection& conn, const Axis& rows, const Axis& colu
 }
 
 }  // namespace vv::hostapp::stats
-
-namespace vv::host {
-
-int StatsTable::count(const QString& rowLabel, const QString& columnLabel) const {
-    const int r = static_cast<int>(rowLabels.indexOf(rowLabel));
-    const int c = static_cast<int>(columnLabels.indexOf(columnLabel));
-    return r < 0 || c < 0 ? 0 : counts[r][c];
-}
-
-}  // namespace vv::host

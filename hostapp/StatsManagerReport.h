@@ -7,9 +7,10 @@
 
 namespace vv {
 class Connection;
-}
-namespace vv::host {
 class TCaptionCatalog;
+}  // namespace vv
+namespace vv::host {
+using vv::TCaptionCatalog;
 }
 
 // The counting behind the two-dimensional report, without widgets.

@@ -151,7 +151,7 @@ QAction* TVavavaRoriDM::command(const QString& name) const {
 
 QString TVavavaRoriDM::rightsKeyOf(const QAction* command) {
     const auto* list =
-        command ? qobject_cast<const host::TActionList*>(command->parent()) : nullptr;
+        command ? dynamic_cast<const host::TActionList*>(command->parent()) : nullptr;
     return list ? list->rightsKey(command) : QString();
 }
 
@@ -269,7 +269,9 @@ namespace {
 const QString kAllUnitsCondition = QStringLiteral("( not ORGANIZATION is null )");
 
 void runSearch(TVavavaRoriDM& hub, const QStringList& conditions, const QString& subInCaption) {
-    host::TSearchFrm form(FormParent());
+    const std::unique_ptr<host::TSearchFrm> search =
+        hub.MainApp().services().CreateSearchForm(FormParent());
+    host::TSearchFrm& form = *search;
     form.AddOperator(QStringLiteral("SubIN"), subInCaption,
                      {QStringLiteral("JC_EMPLOYEE.ORGANIZATION")});
     form.SetOnSpellCondition([&hub](QString& field, QString& op, QString& value) {
@@ -375,13 +377,13 @@ void TVavavaRoriDM::act2DStateReportExecute(QAction* sender) {
     KeepPerson2DStatsRestriction(OperatorUnitList(sender));
     const QList<QObject*> catalogs =
         MainApp().dataServices().GetObjList(QStringLiteral("PBCATCOL"));
-    host::StatsManager report(
+    const std::unique_ptr<host::StatsManager> report = MainApp().services().CreateStatsManager(
         ADOConn(), OperatorID(), catalogs.isEmpty() ? nullptr : catalogs.first(),
         [this](QObject* from, const QString& condition, QString& result) {
             OnSetPerson2DStatsLimited(from, condition, result);
         },
         Dialogs(), FormParent());
-    report.exec();
+    report->exec();
 }
 
 // --- Charts and the roster ------------------------------------------------------------------

@@ -31,7 +31,7 @@ TPersonRecordRestore::TPersonRecordRestore(ChangeLog& log, QWidget* parent)
                                                        Qt::WindowCloseButtonHint |
                                                        Qt::WindowStaysOnTopHint),
       log_(log),
-      grid_(new host::TFormatGridEdit(this)),
+      grid_(log.mainApp().services().CreateFormatGrid(this)),
       restore_(new QPushButton(QStringLiteral("恢 复(&R)"), this)),
       delete_(new QPushButton(QStringLiteral("永久删除"), this)),
       close_(new QPushButton(QStringLiteral("关  闭(&C)"), this)) {

@@ -84,7 +84,7 @@ void TVavavaRoriDM::CheckEmployeeNullField(Dataset& person) {
 
 host::TUnitInstitution& TVavavaRoriDM::Units() {
     if (!units_)
-        units_ = host::UnitInstitution(ADOConn(), Dialogs());
+        units_ = mainApp_.services().UnitInstitution(ADOConn(), Dialogs());
     return *units_;
 }
 
@@ -122,7 +122,8 @@ void TVavavaRoriDM::KeepOwnedWindow(QWidget* window) {
 void TVavavaRoriDM::RegAll() {
     // 1. The operator.
     operatorId_ = mainApp_.currentOperator().id;
-    const std::unique_ptr<host::TPopedom> rights = host::PopedomClass(ADOConn(), operatorId_);
+    const std::unique_ptr<host::TPopedom> rights =
+        mainApp_.services().PopedomClass(ADOConn(), operatorId_);
 
     // 2. The right to edit person records.
     const QString baseInfoKey = QStringLiteral("MMVAVAVARORIRACTPERSONBASEINFO");
@@ -288,7 +289,7 @@ QStringList TVavavaRoriDM::OperatorUnitList(const QAction* command) {
 QStringList TVavavaRoriDM::OperatorUnitList(const QString& rightsKey) {
     const int op = mainApp_.currentOperator().id;
     QStringList units;
-    host::PopedomClass(ADOConn(), op)->GetOperatUnitList(op, rightsKey, units);
+    mainApp_.services().PopedomClass(ADOConn(), op)->GetOperatUnitList(op, rightsKey, units);
     if (units.isEmpty())
         units << QStringLiteral("0");
     return units;

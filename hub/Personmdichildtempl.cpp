@@ -57,6 +57,21 @@ host::TAppManager* appManager() {
     return VavavaRoriDM ? &VavavaRoriDM->AppManager() : nullptr;
 }
 
+// The host's window services; nullptr before the module is connected.
+host::IHostServices* hostServices() {
+    return VavavaRoriDM ? &VavavaRoriDM->MainApp().services() : nullptr;
+}
+
+QMdiSubWindow* mdiFrameOf(const QWidget* form) {
+    host::IHostServices* host = hostServices();
+    return host ? host->MdiFrameOf(form) : nullptr;
+}
+
+void saveLayout(QWidget* window) {
+    if (host::IHostServices* host = hostServices())
+        host->SaveInterfaceToINI(window);
+}
+
 }  // namespace
 
 TPersonMDIChildTemplate::TPersonMDIChildTemplate(QWidget* parent) : QWidget(parent) {
@@ -111,7 +126,8 @@ void TPersonMDIChildTemplate::FormCreate() {
     if (app)
         app->AddMDIChildToWinMenu(windowTitle(), this);
     placeInCentre();
-    host::LoadInterfaceFromINI(this);
+    if (host::IHostServices* host = hostServices())
+        host->LoadInterfaceFromINI(this);
 
     const QString help = helpFileName(formClassName());
     if (QFileInfo::exists(help)) {
@@ -130,7 +146,7 @@ void TPersonMDIChildTemplate::writeHelpStub(const QString& name) {
 }
 
 void TPersonMDIChildTemplate::placeInCentre() {
-    if (QMdiSubWindow* sub = host::MdiFrameOf(this)) {
+    if (QMdiSubWindow* sub = mdiFrameOf(this)) {
         if (QMdiArea* area = sub->mdiArea()) {
             const QSize room = area->viewport()->size();
             sub->move(qMax(0, (room.width() - sub->width()) / 2),
@@ -145,7 +161,7 @@ void TPersonMDIChildTemplate::placeInCentre() {
 void TPersonMDIChildTemplate::ShowInFront(QWidget* window) {
     if (!window)
         return;
-    if (QMdiSubWindow* sub = host::MdiFrameOf(window)) {
+    if (QMdiSubWindow* sub = mdiFrameOf(window)) {
         sub->show();
         window->show();
         sub->raise();
@@ -170,7 +186,7 @@ void TPersonMDIChildTemplate::changeEvent(QEvent* event) {
 void TPersonMDIChildTemplate::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
     if (event->isAccepted() && created_)
-        host::SaveInterfaceToINI(this);
+        saveLayout(this);
 }
 
 void TPersonMDIChildTemplate::actPositionAdjustExecute() {
@@ -190,7 +206,7 @@ void TPersonMDIChildTemplate::actPositionAdjustExecute() {
     } else {
         if (adjustHint_)
             adjustHint_->hide();
-        host::SaveInterfaceToINI(this);
+        saveLayout(this);
     }
 }
 

@@ -92,7 +92,7 @@ QString GetPersonSQLByRight(Connection& conn, const QStringList& units, const QS
     if (&conn == &VavavaRoriDM->ADOConn()) {
         org = &VavavaRoriDM->Units();
     } else {
-        own = host::UnitInstitution(conn, VavavaRoriDM->Dialogs());
+        own = VavavaRoriDM->MainApp().services().UnitInstitution(conn, VavavaRoriDM->Dialogs());
         org = own.get();
     }
     return base + QStringLiteral(" where (ORGANIZATION in ") +

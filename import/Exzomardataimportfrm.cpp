@@ -62,8 +62,8 @@ QString TexZomarDataImport::hintText() {
 }
 
 TexZomarDataImport::TexZomarDataImport(QWidget* parent)
-    : TexZomarDataImport(&theHub().ADOConn(), theHub().Dialogs(), nullptr, theHub().OperatorID(),
-                         parent) {}
+    : TexZomarDataImport(&theHub().ADOConn(), theHub().Dialogs(), &theHub().Units(),
+                         theHub().OperatorID(), parent) {}
 
 TexZomarDataImport::TexZomarDataImport(Connection* system, host::IDialogService& dialogs,
                                        host::TUnitInstitution* units, int operatorId,
@@ -73,11 +73,6 @@ TexZomarDataImport::TexZomarDataImport(Connection* system, host::IDialogService&
       dialogs_(dialogs),
       units_(units),
       operatorId_(operatorId) {
-    if (!units_ && system) {
-        ownUnits_ = host::UnitInstitution(*system, dialogs_);
-        units_ = ownUnits_.get();
-        import_ = ZomarImport(system, units_);
-    }
     setObjectName(QStringLiteral("exZomarDataImport"));
     setWindowTitle(QStringLiteral("数据导入"));
     prompt_ = [this](const QString& current) -> std::optional<ConnectionChoice> {

@@ -124,7 +124,6 @@ private:
     ZomarImport import_;
     host::IDialogService& dialogs_;
     host::TUnitInstitution* units_;
-    std::unique_ptr<host::TUnitInstitution> ownUnits_;
     int operatorId_ = 0;
     ConnectionPrompt prompt_;
     ColumnChooser chooser_;

@@ -2,6 +2,8 @@
 
 #include "dataset/DateEdit.h"
 #include "host/Common.h"
+#include "host/MainApp.h"
+#include "host/Popedom.h"
 #include "host/UnitInstitution.h"
 #include "hub/FormRegistry.h"
 #include "hub/HubInstallers.h"
@@ -33,6 +35,7 @@ public:
             ReminderEnv env;
             env.conn = &hub_.ADOConn();
             env.operatorId = hub_.OperatorID();
+            env.rights = hub_.MainApp().services().PopedomClass(*env.conn, env.operatorId);
             hub::TVavavaRoriDM* hub = &hub_;
             env.unitCondition = [hub](const QStringList& units) {
                 return hub->GetUnitListByRight(units);

@@ -37,7 +37,7 @@ TReminderQueries::TReminderQueries(ReminderEnv env, QObject* parent)
 TReminderQueries::~TReminderQueries() = default;
 
 QStringList TReminderQueries::unitsFor(ReminderKind kind) const {
-    return operatorUnitList(*env_.conn, env_.operatorId,
+    return operatorUnitList(*env_.rights, env_.operatorId,
                             functionCode(QString::fromLatin1(reminderInfo(kind).command)));
 }
 

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <memory>
 
 namespace vv {
 class Connection;
@@ -21,6 +22,8 @@ struct ReminderEnv {
     int operatorId = 0;
     UnitCondition unitCondition;
     UnitNameFn unitName;
+    // The host's rights service as the operator sees it (the unit lists of the commands).
+    std::shared_ptr<host::TPopedom> rights;
 };
 
 // The reminder queries shared by the start-up checks, the windows and the headless report:

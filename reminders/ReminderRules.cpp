@@ -213,9 +213,10 @@ QString monthDayKeyExpr(const SqlDialect& dialect, const QString& column) {
 
 // --- Operator person condition -------------------------------------------------------------
 
-QStringList operatorUnitList(Connection& conn, int operatorId, const QString& functionCode) {
+QStringList operatorUnitList(host::TPopedom& rights, int operatorId,
+                             const QString& functionCode) {
     QStringList units;
-    host::PopedomClass(conn, operatorId)->GetOperatUnitList(operatorId, functionCode, units);
+    rights.GetOperatUnitList(operatorId, functionCode, units);
     if (units.isEmpty())
         units << QStringLiteral("0");
     return units;

@@ -156,7 +156,11 @@ void TReminderFrm::SpeedButton1Click() {
 }
 
 void TReminderFrm::SpeedButton2Click() {
-    host::PrintPreviewGrid(host::GridSourceOf(*grid_, windowTitle()), this);
+    // Printing is the host's: a window without one has nothing to print with.
+    if (app_) {
+        host::IHostServices& host = app_->services();
+        host.PrintPreviewGrid(host.GridSourceOf(*grid_, windowTitle()), this, QString());
+    }
 }
 
 void TReminderFrm::SpeedButton4Click() {
@@ -258,8 +262,9 @@ bool TReminderFrm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == grid_->viewport() && event->type() == QEvent::MouseButtonRelease) {
         auto* me = static_cast<QMouseEvent*>(event);
         if (me->button() == Qt::RightButton && me->modifiers() == Qt::NoModifier) {
-            host::ShowGridPopupMenu(grid_, me->globalPosition().toPoint(),
-                                    app_ ? &app_->dialogs() : nullptr);
+            if (app_)
+                app_->services().ShowGridPopupMenu(grid_, me->globalPosition().toPoint(),
+                                                   &app_->dialogs());
             return true;
         }
     }

@@ -146,7 +146,8 @@ TPersonsChar::TPersonsChar(QWidget* parent)
     // The search form on the operator's units, with the sub-unit operator.
     const int op = hub_.MainApp().currentOperator().id;
     const QStringList units = hub_.OperatorUnitList(hub_.actStat);
-    search_ = new host::TSearchFrm(formPage);
+    // Owned by the page it sits in.
+    search_ = hub_.MainApp().services().CreateSearchForm(formPage).release();
     search_->AddOperator(QStringLiteral("SubIN"), QStringLiteral("下属机构"),
                          {QStringLiteral("JC_EMPLOYEE.ORGANIZATION")});
     search_->SetOnSpellCondition([this](QString& field, QString& oper, QString& value) {

@@ -152,7 +152,7 @@ QList<Dataset*> TEmployeeGirdFrm::saveOrder() const {
 void TEmployeeGirdFrm::createGrids() {
     Connection& conn = hub_.ADOConn();
     auto make = [&](const char* name, const QString& layoutKey) {
-        auto* g = new host::TFormatGridEdit(this);
+        auto* g = hub_.MainApp().services().CreateFormatGrid(this);
         g->setObjectName(QLatin1String(name));
         g->SetADOConn(conn);
         g->SetDialogService(&hub_.Dialogs());
@@ -323,7 +323,7 @@ void TEmployeeGirdFrm::createActions() {
         QStringLiteral("所有由本人所删除的人员历史记录，可指定恢复某个删除记录"));
     WindowClose1 = new QAction(QStringLiteral("关闭(&C)"), this);
     connect(WindowClose1, &QAction::triggered, this, [this] {
-        if (QMdiSubWindow* sub = host::MdiFrameOf(this))
+        if (QMdiSubWindow* sub = hub_.MainApp().services().MdiFrameOf(this))
             sub->close();
         else
             close();
@@ -583,14 +583,16 @@ QWidget* TEmployeeGirdFrm::buildPhotoPage() {
 }
 
 void TEmployeeGirdFrm::FormCreate() {
-    host::SHOWINFOR(QStringLiteral("正在打开人员信息表格，请稍候……"));
+    host::IHostServices& services = hub_.MainApp().services();
+    services.SHOWINFOR(QStringLiteral("正在打开人员信息表格，请稍候……"));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct Restore {
+        host::IHostServices& services;
         ~Restore() {
             QApplication::restoreOverrideCursor();
-            host::ENDSHOWINFOR();
+            services.ENDSHOWINFOR();
         }
-    } restore;
+    } restore{services};
     guarded([this] {
         // Active states.
         activeStates_.clear();
@@ -620,7 +622,7 @@ void TEmployeeGirdFrm::FormCreate() {
                                     ? QString()
                                     : hub_.GetUnitListByRight(units_));
         const std::unique_ptr<host::TPopedom> rights =
-            host::PopedomClass(hub_.ADOConn(), operatorId_);
+            hub_.MainApp().services().PopedomClass(hub_.ADOConn(), operatorId_);
         canWrite_ = rights->FuncHaveRight(kRightsKey, QStringLiteral("Write"));
 
         loadOptions();
@@ -642,7 +644,7 @@ void TEmployeeGirdFrm::FormCreate() {
         updateCommands();
     });
     TPersonMDIChildTemplate::FormCreate();
-    if (QMdiSubWindow* sub = host::MdiFrameOf(this))
+    if (QMdiSubWindow* sub = hub_.MainApp().services().MdiFrameOf(this))
         sub->showMaximized();
     else
         setWindowState(windowState() | Qt::WindowMaximized);

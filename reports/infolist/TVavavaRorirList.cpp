@@ -146,15 +146,17 @@ TVavavaRorirList::TVavavaRorirList(QWidget* parent)
     };
 
     // The types the operator may see, then the rows.
-    host::SHOWINFOR(QStringLiteral("正在读取人员信息，请稍候……"));
+    host::IHostServices& services = hub_.MainApp().services();
+    services.SHOWINFOR(QStringLiteral("正在读取人员信息，请稍候……"));
     struct End {
-        ~End() { host::ENDSHOWINFOR(); }
-    } end;
+        host::IHostServices& services;
+        ~End() { services.ENDSHOWINFOR(); }
+    } end{services};
     operatorId_ = hub_.MainApp().currentOperator().id;
     units_ = hub_.OperatorUnitList(kRightsKey);
     if (units_.isEmpty())
         units_ << QStringLiteral("0");
-    const auto rights = host::PopedomClass(hub_.ADOConn(), operatorId_);
+    const auto rights = services.PopedomClass(hub_.ADOConn(), operatorId_);
     // The types are read whole before the rights are asked: the rights service queries the
     // same connection, which would cut a pending result short on a server.
     QList<InforType> valid;
@@ -239,7 +241,8 @@ void TVavavaRorirList::actRefreshExecute() {
 }
 
 void TVavavaRorirList::actPrintExecute() {
-    host::PrintPreviewGrid(host::GridSourceOf(*grid_, windowTitle()), this);
+    host::IHostServices& host = hub_.MainApp().services();
+    host.PrintPreviewGrid(host.GridSourceOf(*grid_, windowTitle()), this, QString());
 }
 
 void TVavavaRorirList::actSynchronizeExecute() {

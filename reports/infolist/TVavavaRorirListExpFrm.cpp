@@ -182,7 +182,7 @@ TVavavaRorirListExpFrm::TVavavaRorirListExpFrm(QWidget* parent)
     QPushButton* save = command(QStringLiteral("保存条件"), "btnSaveOptions");
     commands->addStretch();
     rv->addLayout(commands);
-    grid_ = new host::TFormatGridEdit(result);
+    grid_ = hub_.MainApp().services().CreateFormatGrid(result);
     grid_->setObjectName(QStringLiteral("grdResult"));
     grid_->SetDialogService(&dialogs_);
     grid_->SetTitle(windowTitle());
@@ -191,7 +191,10 @@ TVavavaRorirListExpFrm::TVavavaRorirListExpFrm(QWidget* parent)
     connect(expand, &QPushButton::clicked, this, [this] { grid_->FullExpand(); });
     connect(collapse, &QPushButton::clicked, this, [this] { grid_->FullCollapse(); });
     connect(print, &QPushButton::clicked, this,
-            [this] { host::PrintPreviewGrid(host::GridSourceOf(*grid_), this); });
+            [this] {
+                host::IHostServices& host = hub_.MainApp().services();
+                host.PrintPreviewGrid(host.GridSourceOf(*grid_), this, QString());
+            });
     connect(adjust_, &QPushButton::clicked, this, [this] { ToggleAdjust(); });
     connect(save, &QPushButton::clicked, this,
             [this] { common::RunShowingErrors(dialogs_, [this] { SaveOptions(); }); });
@@ -379,8 +382,9 @@ void TVavavaRorirListExpFrm::openResult() {
 }
 
 void TVavavaRorirListExpFrm::ExportAs(int format) {
-    host::ExportGrid(host::GridSourceOf(*grid_), static_cast<host::GridExportFormat>(format),
-                     dialogs_);
+    host::IHostServices& host = hub_.MainApp().services();
+    host.ExportGrid(host.GridSourceOf(*grid_), static_cast<host::GridExportFormat>(format),
+                    dialogs_);
 }
 
 void TVavavaRorirListExpFrm::ToggleAdjust() {
@@ -408,9 +412,10 @@ void TVavavaRorirListExpFrm::SaveOptions() {
 }
 
 void TVavavaRorirListExpFrm::LoadOptions() {
-    const std::optional<QString> id = host::CreateQSFrm(
+    const std::optional<QString> id = hub_.MainApp().services().CreateQSFrm(
         hub_.ADOConn(), host::qsByStrRes,
-        QStringLiteral("Select * From JC_EXPINFOR \rID\rEXPNAME=条件名称\r"), &dialogs_);
+        QStringLiteral("Select * From JC_EXPINFOR \rID\rEXPNAME=条件名称\r"), &dialogs_,
+        QStringLiteral("快速查找"), this);
     if (!id)
         return;
     choice_ = loadExportChoice(hub_.ADOConn(), id->toInt());

@@ -363,7 +363,9 @@ void TPersonRoat::FindInAvailable() {
 // --- The condition -------------------------------------------------------------------------------
 
 void TPersonRoat::btnConditionClick() {
-    host::TSearchFrm form(this);
+    const std::unique_ptr<host::TSearchFrm> search =
+        hub_.MainApp().services().CreateSearchForm(this);
+    host::TSearchFrm& form = *search;
     form.AddOperator(QStringLiteral("SubIN"), QStringLiteral("隶属于"),
                      {kEmployeeTable + QStringLiteral(".ORGANIZATION")});
     if (catalog_)
@@ -450,7 +452,7 @@ std::unique_ptr<TPersonRoatPreview> TPersonRoat::BuildPreview() {
     const RosterQuery query = rosterQueryFor(conn_, Design(), restriction);
     structureQuery_ = query.structureQuery;
 
-    auto preview = std::make_unique<TPersonRoatPreview>(dialogs_, this);
+    auto preview = std::make_unique<TPersonRoatPreview>(hub_.MainApp().services(), dialogs_, this);
     host::TFormatGridEdit* grid = preview->Grid();
     grid->SetADOConn(conn_);
     grid->SetActive(false);

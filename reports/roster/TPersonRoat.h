@@ -16,10 +16,11 @@ class QTabWidget;
 
 namespace vv {
 class Connection;
-}
+class TCaptionCatalog;
+}  // namespace vv
 namespace vv::host {
 class IDialogService;
-class TCaptionCatalog;
+using vv::TCaptionCatalog;
 }  // namespace vv::host
 namespace vv::hub {
 class TVavavaRoriDM;

@@ -1,6 +1,7 @@
 #include "reports/roster/TPersonRoatPreview.h"
 
 #include "host/FormatGridEdit.h"
+#include "host/HostServices.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -8,11 +9,12 @@
 
 namespace vv::reports {
 
-TPersonRoatPreview::TPersonRoatPreview(host::IDialogService& dialogs, QWidget* parent)
-    : QDialog(parent), dialogs_(dialogs) {
+TPersonRoatPreview::TPersonRoatPreview(host::IHostServices& host, host::IDialogService& dialogs,
+                                       QWidget* parent)
+    : QDialog(parent), host_(host), dialogs_(dialogs) {
     setObjectName(QStringLiteral("PersonRoatPreview"));
     setWindowTitle(QStringLiteral("打印花名册"));
-    grid_ = new host::TFormatGridEdit(this);
+    grid_ = host_.CreateFormatGrid(this);
     grid_->SetDialogService(&dialogs);
     grid_->SetReadOnly(true);
     grid_->DefaultInvisibleFields() << QStringLiteral("EMPID");
@@ -49,11 +51,11 @@ QString TPersonRoatPreview::PrintCaption() const {
 }
 
 void TPersonRoatPreview::btnPrintPreviewClick() {
-    host::PrintPreviewGrid(host::GridSourceOf(*grid_), this, PrintCaption());
+    host_.PrintPreviewGrid(host_.GridSourceOf(*grid_), this, PrintCaption());
 }
 
 std::optional<QString> TPersonRoatPreview::Export(host::GridExportFormat format) {
-    return host::ExportGrid(host::GridSourceOf(*grid_), format, dialogs_);
+    return host_.ExportGrid(host_.GridSourceOf(*grid_), format, dialogs_);
 }
 
 }  // namespace vv::reports

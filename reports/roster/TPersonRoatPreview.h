@@ -6,6 +6,7 @@
 
 namespace vv::host {
 class IDialogService;
+class IHostServices;
 class TFormatGridEdit;
 }  // namespace vv::host
 
@@ -15,7 +16,8 @@ namespace vv::reports {
 class TPersonRoatPreview : public QDialog {
     Q_OBJECT
 public:
-    TPersonRoatPreview(host::IDialogService& dialogs, QWidget* parent = nullptr);
+    TPersonRoatPreview(host::IHostServices& host, host::IDialogService& dialogs,
+                       QWidget* parent = nullptr);
     ~TPersonRoatPreview() override;
 
     host::TFormatGridEdit* Grid() const { return grid_; }
@@ -28,6 +30,7 @@ public:
     std::optional<QString> Export(host::GridExportFormat format);
 
 private:
+    host::IHostServices& host_;
     host::IDialogService& dialogs_;
     host::TFormatGridEdit* grid_ = nullptr;
     QString title_;

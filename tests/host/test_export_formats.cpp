@@ -6,6 +6,7 @@
 
 #include "host/GridExport.h"
 #include "util/Text.h"
+#include "hostapp/GridExport.h"
 
 #include <gtest/gtest.h>
 #include <shapefil.h>
@@ -82,7 +83,7 @@ struct Fixture {
         for (int r = 0; r < model.rowCount(); ++r) {
             QStringList row;
             for (int c = 0; c < model.columnCount(); ++c)
-                row << host::GridCellText(model, model.index(r, c));
+                row << hostapp::GridCellText(model, model.index(r, c));
             out << row;
         }
         return out;
@@ -155,7 +156,7 @@ TEST_F(ExportTest, DelimitedTextRoundTripsWithEachDelimiter) {
          {QLatin1Char(','), QLatin1Char(';'), QLatin1Char('\t'), QLatin1Char(' ')}) {
         SCOPED_TRACE(QString(delimiter).toStdString());
         const QString path = file(QStringLiteral("out.txt"));
-        host::SaveToText(fx.source, path, {delimiter, host::TextEncoding::Utf8Bom, true});
+        hostapp::SaveToText(fx.source, path, {delimiter, host::TextEncoding::Utf8Bom, true});
         const QByteArray bytes = readAll(path);
         ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
         EXPECT_TRUE(bytes.endsWith("\r\n"));
@@ -166,13 +167,13 @@ TEST_F(ExportTest, DelimitedTextRoundTripsWithEachDelimiter) {
 
 TEST_F(ExportTest, TextCanBeWrittenInGbkOrWithoutHeadings) {
     const QString path = file(QStringLiteral("gbk.csv"));
-    host::SaveToText(fx.source, path, {QLatin1Char(','), host::TextEncoding::Gbk, true});
+    hostapp::SaveToText(fx.source, path, {QLatin1Char(','), host::TextEncoding::Gbk, true});
     const QByteArray bytes = readAll(path);
     EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
     EXPECT_TRUE(bytes.startsWith(toGbk(QStringLiteral("姓名,"))));
     EXPECT_EQ(splitDelimited(fromGbk(bytes), QLatin1Char(',')), fx.texts());
 
-    host::SaveToText(fx.source, path, {QLatin1Char(';'), host::TextEncoding::Utf8, false});
+    hostapp::SaveToText(fx.source, path, {QLatin1Char(';'), host::TextEncoding::Utf8, false});
     const QList<QStringList> rows =
         splitDelimited(QString::fromUtf8(readAll(path)), QLatin1Char(';'));
     EXPECT_EQ(rows, fx.texts().mid(1));
@@ -180,7 +181,7 @@ TEST_F(ExportTest, TextCanBeWrittenInGbkOrWithoutHeadings) {
 
 TEST_F(ExportTest, HtmlTableRoundTrips) {
     const QString path = file(QStringLiteral("out.htm"));
-    host::SaveToHTML(fx.source, path);
+    hostapp::SaveToHTML(fx.source, path);
     const QByteArray bytes = readAll(path);
     EXPECT_TRUE(bytes.contains("<meta charset=\"utf-8\"/>"));
 
@@ -205,7 +206,7 @@ TEST_F(ExportTest, HtmlTableRoundTrips) {
 
 TEST_F(ExportTest, XmlRoundTripsAndLeavesEmptyCellsOut) {
     const QString path = file(QStringLiteral("out.xml"));
-    host::SaveToXML(fx.source, path);
+    hostapp::SaveToXML(fx.source, path);
     QXmlStreamReader xml(readAll(path));
     QHash<QString, int> columnOf;
     QStringList captions;
@@ -250,7 +251,7 @@ TEST(ExportNames, XmlElementNamesAreValidAndUnique) {
                             {}};
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("n.xml"));
-    host::SaveToXML(source, path);
+    hostapp::SaveToXML(source, path);
     QXmlStreamReader xml(readAll(path));
     QStringList names;
     while (!xml.atEnd()) {
@@ -330,7 +331,7 @@ TEST_F(ExportTest, SpreadsheetKeepsNumbersDatesAndChineseText) {
     ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
         << "the unzip tool is needed to read the workbook (scripts/packages.sh --tests)";
     const QString path = file(QStringLiteral("out.xlsx"));
-    host::SaveToExcel(fx.source, path);
+    hostapp::SaveToExcel(fx.source, path);
     const QHash<QString, QVariant> cells = readSheet(path);
 
     const QStringList letters = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
@@ -373,7 +374,7 @@ struct Dbf {
 
 TEST_F(ExportTest, DbfInGbkWithTypedFields) {
     const QString path = file(QStringLiteral("out.dbf"));
-    host::SaveToFoxDBF(fx.source, path);
+    hostapp::SaveToFoxDBF(fx.source, path);
     EXPECT_EQ(static_cast<unsigned char>(readAll(path).at(29)), 0x7A);  // language driver
 
     Dbf dbf(path);
@@ -426,7 +427,7 @@ TEST(ExportNames, DbfFieldNamesAreShortAsciiAndUnique) {
                             {}};
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("names.dbf"));
-    host::SaveToFoxDBF(source, path);
+    hostapp::SaveToFoxDBF(source, path);
     Dbf dbf(path);
     ASSERT_TRUE(dbf.h);
     QStringList names;
@@ -442,11 +443,11 @@ TEST(ExportNames, DbfFieldNamesAreShortAsciiAndUnique) {
 
 TEST_F(ExportTest, FilesThatCannotBeWrittenAreReported) {
     const QString missing = file(QStringLiteral("no/such/dir/out"));
-    EXPECT_THROW(host::SaveToText(fx.source, missing + QStringLiteral(".txt")),
+    EXPECT_THROW(hostapp::SaveToText(fx.source, missing + QStringLiteral(".txt")),
                  host::GridExportError);
-    EXPECT_THROW(host::SaveToExcel(fx.source, missing + QStringLiteral(".xlsx")),
+    EXPECT_THROW(hostapp::SaveToExcel(fx.source, missing + QStringLiteral(".xlsx")),
                  host::GridExportError);
-    EXPECT_THROW(host::SaveToFoxDBF(fx.source, missing + QStringLiteral(".dbf")),
+    EXPECT_THROW(hostapp::SaveToFoxDBF(fx.source, missing + QStringLiteral(".dbf")),
                  host::GridExportError);
 }
 
@@ -491,7 +492,7 @@ TEST(GridCellValue, KeepsTheTypeOnlyWhenTheTextIsTheValue) {
     };
     for (const Case& c : cases) {
         CellModel m(c.shown, c.value);
-        EXPECT_EQ(host::GridCellValue(m, m.index(0, 0)), c.expected) << c.what;
+        EXPECT_EQ(hostapp::GridCellValue(m, m.index(0, 0)), c.expected) << c.what;
     }
 }
 
@@ -501,7 +502,7 @@ TEST_F(ExportTest, ExportAsksForTheFileAndReportsFailures) {
     test::ScriptedDialogs dialogs;
     const QString path = file(QStringLiteral("chosen"));
     dialogs.expectSaveFile(path, QStringLiteral("存为文本"));
-    const auto written = host::ExportGrid(fx.source, host::GridExportFormat::TabText, dialogs);
+    const auto written = hostapp::ExportGrid(fx.source, host::GridExportFormat::TabText, dialogs);
     ASSERT_TRUE(written.has_value());
     EXPECT_EQ(*written, path + QStringLiteral(".txt"));  // the format's extension is added
     EXPECT_EQ(dialogs.last().text, QStringLiteral("Tab符分隔的文本文件 (*.txt)"));
@@ -510,18 +511,18 @@ TEST_F(ExportTest, ExportAsksForTheFileAndReportsFailures) {
 
     // Comma-separated text is proposed as .csv, the file type spreadsheets open.
     dialogs.expectSaveFile(file(QStringLiteral("名单")), QStringLiteral("存为文本"));
-    const auto csv = host::ExportGrid(fx.source, host::GridExportFormat::CommaText, dialogs);
+    const auto csv = hostapp::ExportGrid(fx.source, host::GridExportFormat::CommaText, dialogs);
     ASSERT_TRUE(csv.has_value());
     EXPECT_EQ(*csv, file(QStringLiteral("名单.csv")));
     EXPECT_EQ(dialogs.last().text, QStringLiteral("逗号分隔的文本文件 (*.csv)"));
     EXPECT_EQ(dialogs.last().defaultExt, QStringLiteral("csv"));
 
     dialogs.expectSaveFile(std::nullopt);
-    EXPECT_FALSE(host::ExportGrid(fx.source, host::GridExportFormat::Html, dialogs));
+    EXPECT_FALSE(hostapp::ExportGrid(fx.source, host::GridExportFormat::Html, dialogs));
 
     dialogs.expectSaveFile(file(QStringLiteral("no/dir/out.dbf")));
     dialogs.expectError(QStringLiteral("无法写入文件"));
-    EXPECT_FALSE(host::ExportGrid(fx.source, host::GridExportFormat::Dbf, dialogs));
+    EXPECT_FALSE(hostapp::ExportGrid(fx.source, host::GridExportFormat::Dbf, dialogs));
     EXPECT_EQ(dialogs.pending(), 0);
 }
 
@@ -542,7 +543,7 @@ TEST_F(ExportTest, PrintingToPdfShowsTitleHeadingsAndEveryRowOnNumberedPages) {
         fx.addRow({QStringLiteral("员工%1").arg(i), QStringLiteral("备注"), i, i, QDate(2000, 1, 1),
                    QString()});
     const QString path = file(QStringLiteral("grid.pdf"));
-    ASSERT_TRUE(host::printGridToPdf(fx.model, QStringLiteral("人员花名册"), path));
+    ASSERT_TRUE(hostapp::printGridToPdf(fx.model, QStringLiteral("人员花名册"), path));
     EXPECT_TRUE(readAll(path).startsWith("%PDF"));
     const QString text = pdfText(path);
     EXPECT_TRUE(text.contains(QStringLiteral("人员花名册")));
@@ -566,7 +567,7 @@ TEST_F(ExportTest, PrintingAGridWiderThanThePageLosesNoColumn) {
         source.columns.append({c, caption, {}, 150});
     }
     const QString path = file(QStringLiteral("wide.pdf"));
-    ASSERT_TRUE(host::PrintGridToPdf(source, path));
+    ASSERT_TRUE(hostapp::PrintGridToPdf(source, path));
     const QString text = pdfText(path);
     for (int c = 1; c <= 40; ++c) {
         EXPECT_TRUE(text.contains(QStringLiteral("列%1").arg(c, 2, 10, QLatin1Char('0')))) << c;
@@ -585,7 +586,7 @@ TEST_F(ExportTest, PrintingShowsTextsOfColumnsNarrowOnScreen) {
     source.model = &model;
     source.columns = {{0, QStringLiteral("姓名"), {}, 20}, {1, QStringLiteral("所在单位"), {}, 30}};
     const QString path = file(QStringLiteral("narrow.pdf"));
-    ASSERT_TRUE(host::PrintGridToPdf(source, path));
+    ASSERT_TRUE(hostapp::PrintGridToPdf(source, path));
     const QString text = pdfText(path);
     for (const QString& whole : {QStringLiteral("胡一鸣"), QStringLiteral("欧阳明月"),
                                  QStringLiteral("总公司人力资源部"), QStringLiteral("所在单位")})

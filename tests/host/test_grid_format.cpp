@@ -9,8 +9,8 @@
 #include "dataset/DateEdit.h"
 #include "host/CaptionCatalog.h"
 #include "host/Common.h"
-#include "host/FormatGridEdit.h"
-#include "host/GridExport.h"
+#include "hostapp/FormatGridEdit.h"
+#include "hostapp/GridExport.h"
 #include "hostapp/CodedValues.h"
 
 #include <QAbstractItemDelegate>
@@ -29,7 +29,7 @@ static void PrintTo(const QString& s, std::ostream* os) {
 namespace vv {
 namespace {
 
-using host::TFormatGridEdit;
+using TFormatGridEdit = hostapp::FormatGridEdit;
 
 const QString kPersons = QStringLiteral("select * from GT_PERSON order by ID");
 
@@ -183,7 +183,7 @@ TEST_P(GridTest, ShowsCaptionsCodedValuesHiddenAndReadOnlyColumns) {
         };
         for (const Shown& s : cells) {
             const QModelIndex index = cell(*g, s.row, QString::fromLatin1(s.field));
-            EXPECT_EQ(host::GridCellText(*g->Grid()->model(), index), QString::fromUtf8(s.text))
+            EXPECT_EQ(hostapp::GridCellText(*g->Grid()->model(), index), QString::fromUtf8(s.text))
                 << s.field << " row " << s.row;
             EXPECT_EQ(g->CellText(s.row, QString::fromLatin1(s.field)), QString::fromUtf8(s.text));
         }
@@ -402,7 +402,7 @@ TEST_P(GridTest, SortsAndGroupsByWhatIsShownAndFollowsTheCursor) {
 
     g->FullCollapse();
     EXPECT_EQ(shownRows(*g), (QList<int>{-1, -1, -1}));
-    EXPECT_EQ(host::GridSourceOf(*g).model->rowCount(), 4);  // exports still see every row
+    EXPECT_EQ(hostapp::GridSourceOf(*g).model->rowCount(), 4);  // exports still see every row
     g->FullExpand();
     EXPECT_EQ(m->rowCount(), 7);
     g->GroupBy({});
@@ -463,7 +463,7 @@ TEST_P(GridTest, SpreadsheetExportKeepsDatesAndNumbersOfTheDatabase) {
         grid(QStringLiteral("select ID, NAME, EDU, BIRTHDAY, SALARY from GT_PERSON order by ID"));
     g->SetActive(true);
     const QString path = dir.filePath(QStringLiteral("grid.xlsx"));
-    host::SaveToExcel(host::GridSourceOf(*g), path);
+    hostapp::SaveToExcel(hostapp::GridSourceOf(*g), path);
     const QHash<QString, QString> kinds = cellKinds(path);
     // Row 2 is 张三: number, text, coded name, date, number.
     EXPECT_EQ(kinds.value(QStringLiteral("A2")), QStringLiteral("n"));
@@ -517,7 +517,7 @@ TEST_P(GridTest, CallsTheOpeningHooksOnEveryOpen) {
                 FieldType::Integer);
     });
     g->SetOnCreateColumns(
-        [](TFormatGridEdit& grid) { grid.SetColumnVisible(QStringLiteral("BIRTHDAY"), false); });
+        [](host::TFormatGridEdit& grid) { grid.SetColumnVisible(QStringLiteral("BIRTHDAY"), false); });
     g->SetActive(true);
     EXPECT_EQ(g->VisibleFields(), (QStringList{"ID", "NAME", "年龄"}));
     EXPECT_EQ(g->CellText(0, QStringLiteral("年龄")), QStringLiteral("40"));

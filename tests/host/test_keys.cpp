@@ -4,7 +4,7 @@
 #include "TestDb.h"
 
 #include "db/Connection.h"
-#include "hostapp/KeyGenerator.h"
+#include "db/KeyGenerator.h"
 #include "schema/Schema.h"
 #include "schema/TableDef.h"
 
@@ -17,7 +17,7 @@
 namespace vv {
 namespace {
 
-using host::GetNextIDByDatabase;
+using vv::GetNextIDByDatabase;
 using test::Backend;
 
 class KeyGeneratorTest : public test::BackendTest {};

@@ -28,14 +28,14 @@ protected:
 };
 
 TEST_P(MessagesTest, MessageExistsAfterItWasCreatedForThatTypeAndRecordOnly) {
-    auto messages = host::ZomarMessage(conn(), 5);
+    auto messages = hostapp::ZomarMessage(conn(), 5);
     EXPECT_FALSE(messages->MessageExist(7302, 15));
     const QDateTime before = conn().serverNow();
     messages->CreateZomarMessage(7302, QStringLiteral("赵六\n转正；"), 15, 3);
     const QDateTime after = conn().serverNow();
 
     EXPECT_TRUE(messages->MessageExist(7302, 15));
-    EXPECT_TRUE(host::ZomarMessage(conn(), 0)->MessageExist(7302, 15));  // any operator sees it
+    EXPECT_TRUE(hostapp::ZomarMessage(conn(), 0)->MessageExist(7302, 15));  // any operator sees it
     EXPECT_FALSE(messages->MessageExist(7301, 15));
     EXPECT_FALSE(messages->MessageExist(7302, 16));
 
@@ -73,7 +73,7 @@ TEST_P(MessagesTest, TypeCaptions) {
 }
 
 TEST_P(MessagesTest, MarkingReadKeepsTheFirstReader) {
-    auto messages = host::ZomarMessage(conn(), 0);
+    auto messages = hostapp::ZomarMessage(conn(), 0);
     messages->CreateZomarMessage(7301, QStringLiteral("a"), 1, 3);
     messages->CreateZomarMessage(7303, QStringLiteral("b"), 2, 3);
     ASSERT_EQ(hostapp::unreadMessageCount(conn()), 2);
@@ -106,7 +106,7 @@ TEST_P(MessagesTest, MarkingReadKeepsTheFirstReader) {
 }
 
 TEST_P(MessagesTest, InboxShowsMessagesAndMarksTheSelectedOneRead) {
-    auto messages = host::ZomarMessage(conn(), 5);
+    auto messages = hostapp::ZomarMessage(conn(), 5);
     messages->CreateZomarMessage(7304, QStringLiteral("赵六\n离职消息\n人事部"), 8, 3);
     messages->CreateZomarMessage(7306, QStringLiteral("另一条"), 9, -1);
 

@@ -93,7 +93,7 @@ protected:
 
 TEST_P(QuickSearch, ReturnsTheKeyOfTheChosenRow) {
     dialogs.expectPick(QStringLiteral("8"), QStringLiteral("选择人员"));
-    const std::optional<QString> key = vv::host::CreateQSFrm(
+    const std::optional<QString> key = vv::hostapp::CreateQSFrm(
         conn(), vv::host::qsByStrRes, kOnProbation, &dialogs, QStringLiteral("选择人员"));
     EXPECT_EQ(key, std::optional<QString>(QStringLiteral("8")));
 
@@ -115,14 +115,14 @@ TEST_P(QuickSearch, ReturnsTheKeyOfTheChosenRow) {
 
 TEST_P(QuickSearch, CancelReturnsNothing) {
     dialogs.expectPick(std::nullopt);
-    EXPECT_FALSE(vv::host::CreateQSFrm(conn(), vv::host::qsByStrRes, kOnProbation, &dialogs));
+    EXPECT_FALSE(vv::hostapp::CreateQSFrm(conn(), vv::host::qsByStrRes, kOnProbation, &dialogs));
 }
 
 TEST_P(QuickSearch, StoredOptionsAreListedByName) {
     conn().exec(QStringLiteral("insert into JC_EXPINFOR (ID, EXPNAME) values (3, ?), (5, ?)"),
                 {QStringLiteral("在职人员"), QStringLiteral("离退人员")});
     dialogs.expectPick(QStringLiteral("5"));
-    EXPECT_EQ(vv::host::CreateQSFrm(
+    EXPECT_EQ(vv::hostapp::CreateQSFrm(
                   conn(), vv::host::qsByStrRes,
                   QStringLiteral("Select * From JC_EXPINFOR \rID\rEXPNAME=条件名称\r"), &dialogs),
               std::optional<QString>(QStringLiteral("5")));
@@ -134,7 +134,7 @@ TEST_P(QuickSearch, StoredOptionsAreListedByName) {
 }
 
 TEST_P(QuickSearch, AColumnTheStatementLacksIsAnError) {
-    EXPECT_THROW(vv::host::CreateQSFrm(
+    EXPECT_THROW(vv::hostapp::CreateQSFrm(
                      conn(), vv::host::qsByStrRes,
                      QStringLiteral("select EMPID from jc_employee\rEMPID\rNAME=姓名"), &dialogs),
                  vv::DbError);

@@ -20,7 +20,7 @@
 namespace vv {
 namespace {
 
-using host::PopedomClass;
+using hostapp::PopedomClass;
 namespace Operators = hostapp::Operators;
 
 const QString kPersonKey = QStringLiteral("MMVAVAVARORIRACTPERSONBASEINFO");
@@ -162,9 +162,9 @@ TEST_P(RightsTest, UnitListsArePerOperatorAndCommand) {
 }
 
 TEST_P(RightsTest, OperatorNamesForNotices) {
-    EXPECT_EQ(host::TOperatorDefine::GetOperatorEmpName(conn(), 0), QStringLiteral("系统管理员"));
-    EXPECT_EQ(host::TOperatorDefine::GetOperatorEmpName(conn(), li_), QStringLiteral("李四"));
-    EXPECT_EQ(host::TOperatorDefine::GetOperatorEmpName(conn(), 4711), QString());
+    EXPECT_EQ(hostapp::GetOperatorEmpName(conn(), 0), QStringLiteral("系统管理员"));
+    EXPECT_EQ(hostapp::GetOperatorEmpName(conn(), li_), QStringLiteral("李四"));
+    EXPECT_EQ(hostapp::GetOperatorEmpName(conn(), 4711), QString());
 }
 
 VV_INSTANTIATE_BACKENDS(RightsTest);

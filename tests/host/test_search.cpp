@@ -7,7 +7,7 @@
 
 #include "dataset/Dataset.h"
 #include "db/Connection.h"
-#include "host/SearchForm.h"
+#include "hostapp/SearchForm.h"
 #include "hostapp/SearchFormModel.h"
 
 #include <QAction>
@@ -25,7 +25,7 @@ using vv::Connection;
 using vv::Dataset;
 using vv::SqlDialect;
 using namespace vv::hostapp::search;
-using vv::host::TSearchFrm;
+using TSearchFrm = vv::hostapp::SearchForm;
 using vv::test::BackendTest;
 
 namespace {

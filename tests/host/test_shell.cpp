@@ -15,6 +15,8 @@
 #include "hostapp/DialogService.h"
 #include "hostapp/HostApp.h"
 #include "util/DateSerial.h"
+#include "hostapp/BusyNotice.h"
+#include "hostapp/WindowLayout.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -187,11 +189,11 @@ TEST(InterfaceLayout, RestoresGeometryAndSplitterSizes) {
         savedGeometry = w.window.geometry();
         outerSizes = w.outer->sizes();
         innerSizes = w.inner->sizes();
-        host::SaveInterfaceToINI(&w.window);
+        hostapp::SaveInterfaceToINI(&w.window);
     }
     SplitWindow fresh;
     ASSERT_NE(fresh.outer->sizes(), outerSizes);
-    host::LoadInterfaceFromINI(&fresh.window);
+    hostapp::LoadInterfaceFromINI(&fresh.window);
     QApplication::processEvents();
     EXPECT_EQ(fresh.window.geometry(), savedGeometry);
     EXPECT_EQ(fresh.outer->sizes(), outerSizes);
@@ -205,7 +207,7 @@ TEST(InterfaceLayout, RestoresGeometryAndSplitterSizes) {
     other.show();
     other.setSizes({30, 270});
     const QList<int> before = other.sizes();
-    host::LoadInterfaceFromINI(&other);
+    hostapp::LoadInterfaceFromINI(&other);
     EXPECT_EQ(other.sizes(), before);
 }
 
@@ -250,19 +252,19 @@ QWidget* busyNotice() {
 }  // namespace
 
 TEST(BusyNotice, NestedCallsShowTheNewestTextUntilTheOutermostEnd) {
-    host::ENDSHOWINFOR();  // unmatched: ignored
+    hostapp::ENDSHOWINFOR();  // unmatched: ignored
     EXPECT_EQ(busyNotice(), nullptr);
-    host::SHOWINFOR(QStringLiteral("正在统计，请稍候……"));
-    host::SHOWINFOR(QStringLiteral("正在导出"));
+    hostapp::SHOWINFOR(QStringLiteral("正在统计，请稍候……"));
+    hostapp::SHOWINFOR(QStringLiteral("正在导出"));
     ASSERT_NE(busyNotice(), nullptr);
     EXPECT_EQ(busyNotice()->findChild<QLabel*>()->text(), QStringLiteral("正在导出"));
-    host::ENDSHOWINFOR();
+    hostapp::ENDSHOWINFOR();
     EXPECT_NE(busyNotice(), nullptr);
-    host::ENDSHOWINFOR();
+    hostapp::ENDSHOWINFOR();
     EXPECT_EQ(busyNotice(), nullptr);
-    host::SHOWINFOR(QStringLiteral("再来一次"));
+    hostapp::SHOWINFOR(QStringLiteral("再来一次"));
     EXPECT_NE(busyNotice(), nullptr);
-    host::ENDSHOWINFOR();
+    hostapp::ENDSHOWINFOR();
     EXPECT_EQ(busyNotice(), nullptr);
 }
 

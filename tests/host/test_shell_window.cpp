@@ -11,6 +11,7 @@
 #include "hostapp/HostApp.h"
 #include "hostapp/MainWindow.h"
 #include "hostapp/Popedom.h"
+#include "hostapp/WindowLayout.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -232,24 +233,24 @@ TEST_P(ShellWindow, MdiChildLayoutIsStoredWithItsFrame) {
         form->addWidget(new QLabel(QStringLiteral("左")));
         form->addWidget(new QLabel(QStringLiteral("右")));
         h.app().addMdiChild(QStringLiteral("窗口一"), form);
-        host::LoadInterfaceFromINI(form);
+        hostapp::LoadInterfaceFromINI(form);
         form->show();
         QApplication::processEvents();
         return form;
     };
     QSplitter* form = open();
     const QList<int> untouched = form->sizes();
-    host::MdiFrameOf(form)->setGeometry(30, 20, 480, 300);
+    hostapp::MdiFrameOf(form)->setGeometry(30, 20, 480, 300);
     QApplication::processEvents();
     form->setSizes({100, 350});
-    const QRect frame = host::MdiFrameOf(form)->geometry();
+    const QRect frame = hostapp::MdiFrameOf(form)->geometry();
     const QList<int> sizes = form->sizes();
-    host::SaveInterfaceToINI(form);
+    hostapp::SaveInterfaceToINI(form);
     delete form;
 
     form = open();
     ASSERT_NE(sizes, untouched);
-    EXPECT_EQ(host::MdiFrameOf(form)->geometry(), frame);
+    EXPECT_EQ(hostapp::MdiFrameOf(form)->geometry(), frame);
     EXPECT_EQ(form->sizes(), sizes);
     delete form;
 }

@@ -6,12 +6,12 @@
 
 #include "db/Connection.h"
 #include "host/SearchForm.h"
-#include "host/StatsManager.h"
+#include "hostapp/StatsManager.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
-using vv::host::StatsManager;
+using StatsManager = vv::hostapp::StatsReport;
 using vv::host::StatsTable;
 using vv::test::BackendTest;
 using vv::test::ScriptedDialogs;

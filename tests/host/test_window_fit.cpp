@@ -12,6 +12,7 @@
 #include "hostapp/InboxWindow.h"
 #include "hostapp/Localisation.h"
 #include "hostapp/MainWindow.h"
+#include "hostapp/WindowLayout.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -88,7 +89,7 @@ TEST_P(WindowFit, ALargeChildScrollsInsideItsFrame) {
     form->show();
     QApplication::processEvents();
 
-    QMdiSubWindow* frame = host::MdiFrameOf(form);
+    QMdiSubWindow* frame = hostapp::MdiFrameOf(form);
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(hostapp::MainWindow::formOf(frame), form);
     const QSize room = w.mdiArea()->viewport()->size();
@@ -149,7 +150,7 @@ TEST_P(WindowFit, AChildThatRefusesToCloseKeepsTheApplicationRunning) {
     form->show();
     QWidget reminder(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
     reminder.show();
-    QMdiSubWindow* frame = host::MdiFrameOf(form);
+    QMdiSubWindow* frame = hostapp::MdiFrameOf(form);
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(frame->isVisible());
     EXPECT_FALSE(w.close());

@@ -10,6 +10,7 @@
 #include "import/core/ZomarImport.h"
 #include "util/DateSerial.h"
 #include "util/Text.h"
+#include "hostapp/Organisation.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -239,7 +240,7 @@ protected:
     };
     void SetUp() override {
         test::BackendTest::SetUp();
-        units = host::UnitInstitution(conn(), dialogs);
+        units = hostapp::UnitInstitution(conn(), dialogs);
         imp = ZomarImport(&conn(), units.get());
     }
 

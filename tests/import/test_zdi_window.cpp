@@ -6,6 +6,8 @@
 #include "TestDb.h"
 
 #include "db/Connection.h"
+#include "host/UnitInstitution.h"
+#include "hostapp/Organisation.h"
 #include "import/Exzomardataimportfrm.h"
 #include "import/Fielddatareflectpanelfrm.h"
 
@@ -42,7 +44,8 @@ protected:
     QString csvPath() const { return dir_.filePath(QStringLiteral("ry.csv")); }
 
     std::unique_ptr<TexZomarDataImport> openWindow() {
-        auto w = std::make_unique<TexZomarDataImport>(&conn(), dialogs, nullptr, 9);
+        units_ = hostapp::UnitInstitution(conn(), dialogs);
+        auto w = std::make_unique<TexZomarDataImport>(&conn(), dialogs, units_.get(), 9);
         w->setConnectionPrompt([](const QString&) { return std::nullopt; });
         // The column picker answers "全选" unless a test says otherwise.
         w->setColumnChooser([this](const QString&, const QStringList& free) {
@@ -156,6 +159,7 @@ protected:
     test::ScriptedDialogs dialogs;
     QTemporaryDir dir_;
     QStringList pick_;
+    std::unique_ptr<host::TUnitInstitution> units_;
 };
 
 TEST_P(ZdiWindowTest, DryRunImportAndUndoThroughTheWindow) {

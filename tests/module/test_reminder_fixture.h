@@ -8,6 +8,8 @@
 
 #include "db/Connection.h"
 #include "host/UnitInstitution.h"
+#include "hostapp/Organisation.h"
+#include "hostapp/Popedom.h"
 #include "hub/Persondatamodule.h"
 #include "reminders/ReminderQueries.h"
 
@@ -63,7 +65,7 @@ protected:
                               : QVariant(QMetaType::fromType<QString>()),
                          QString::fromUtf8(u[3]).toInt()});
         host_ = std::make_unique<TestHost>(conn());
-        org_ = host::UnitInstitution(conn(), host_->dialogs());
+        org_ = hostapp::UnitInstitution(conn(), host_->dialogs());
     }
     void TearDown() override {
         queries_.reset();
@@ -92,6 +94,7 @@ protected:
         reminders::ReminderEnv env;
         env.conn = &conn();
         env.operatorId = operatorId;
+        env.rights = hostapp::PopedomClass(conn(), operatorId);
         host::TUnitInstitution* org = org_.get();
         env.unitCondition = [org](const QStringList& units) {
             return hub::UnitListCondition(*org, units);

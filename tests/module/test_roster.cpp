@@ -4,7 +4,7 @@
 
 #include "db/Identifiers.h"
 #include "db/SqlDialect.h"
-#include "host/SearchForm.h"
+#include "hostapp/SearchForm.h"
 #include "reports/roster/RosterCondition.h"
 #include "reports/roster/RosterFile.h"
 #include "reports/roster/RosterQuery.h"
@@ -186,7 +186,7 @@ TEST_P(RosterRun, EditorConditionsPassTheCheck) {
         {{{"and", "JC_EMPLOYEE.SPECIALDESCRIBE", "like", "o'k%", 0, 0}}, {}},
     };
     for (const Case& c : cases) {
-        host::TSearchFrm form;
+        hostapp::SearchForm form;
         form.AddOperator(QStringLiteral("SubIN"), QStringLiteral("隶属于"),
                          {QStringLiteral("JC_EMPLOYEE.ORGANIZATION")});
         form.SetQueryConditionAndDBConn(conditionFields(), conn());

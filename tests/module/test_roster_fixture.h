@@ -10,6 +10,7 @@
 
 #include "dataset/Dataset.h"
 #include "host/UnitInstitution.h"
+#include "hostapp/Organisation.h"
 
 #include <QDate>
 
@@ -39,7 +40,7 @@ protected:
                          p.birthday.isValid() ? QVariant(p.birthday.startOfDay())
                                               : QVariant(QMetaType::fromType<QDateTime>()),
                          p.state, QString::fromLatin1(p.unit)});
-        units_ = host::UnitInstitution(conn(), host().dialogs());
+        units_ = hostapp::UnitInstitution(conn(), host().dialogs());
     }
     void TearDown() override {
         units_.reset();

@@ -8,6 +8,7 @@
 
 #include "host/Common.h"
 #include "host/MainApp.h"
+#include "hostapp/WindowLayout.h"
 #include "hub/FormRegistry.h"
 #include "hub/Persondatamodule.h"
 #include "hub/Personmdichildtempl.h"
@@ -122,7 +123,7 @@ TEST_F(TemplateTest, CreateOrDisplayChildBringsAHiddenWindowBackInsteadOfMakingA
 
     QWidget* first = hub().CreateOrDisplayChild(QStringLiteral("TTemplateProbe"), hub().actStat);
     ASSERT_NE(first, nullptr);
-    auto* frame = host::MdiFrameOf(first);
+    auto* frame = hostapp::MdiFrameOf(first);
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(first->isVisible());
     ASSERT_NE(main.windowMenuEntry(first), nullptr);
@@ -166,7 +167,7 @@ TEST_F(TemplateTest, AWindowGoesWithTheCommandThatOwnsItAndLeavesTheWindowMenu) 
 TEST_F(TemplateTest, PositionAdjustStoresTheFrameForTheNextCreation) {
     shownWindow();
     auto* w = TPersonMDIChildTemplate::Create<TTemplateProbe>();
-    auto* frame = host::MdiFrameOf(w);
+    auto* frame = hostapp::MdiFrameOf(w);
     ASSERT_NE(frame, nullptr);
     const QRect placed(30, 40, 820, 560);
     frame->setGeometry(placed);
@@ -182,7 +183,7 @@ TEST_F(TemplateTest, PositionAdjustStoresTheFrameForTheNextCreation) {
     delete w;
 
     auto* again = TPersonMDIChildTemplate::Create<TTemplateProbe>();
-    EXPECT_EQ(host::MdiFrameOf(again)->geometry(), placed);
+    EXPECT_EQ(hostapp::MdiFrameOf(again)->geometry(), placed);
     delete again;
 }
 

@@ -1,4 +1,4 @@
-#include "hostapp/KeyGenerator.h"
+#include "db/KeyGenerator.h"
 
 #include "db/Connection.h"
 #include "db/Identifiers.h"
@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace vv::host {
+namespace vv {
 
 namespace {
 
@@ -98,4 +98,4 @@ int GetNextIDByDatabase(Connection& conn, const QString& table, int count) {
     }
 }
 
-}  // namespace vv::host
+}  // namespace vv

@@ -1,10 +1,10 @@
-#include "CaptionCatalog.h"
+#include "schema/CaptionCatalog.h"
 
 #include "db/Connection.h"
 
 #include <QSqlQuery>
 
-namespace vv::host {
+namespace vv {
 
 namespace {
 
@@ -67,4 +67,4 @@ QString TCaptionCatalog::editStyle(const QString& table, const QString& column) 
     return styles_.value(tableColumnKey(table, column));
 }
 
-}  // namespace vv::host
+}  // namespace vv
