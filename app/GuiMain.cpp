@@ -9,17 +9,17 @@
 #include "host/AddIn.h"
 #include "host/Common.h"
 #include "hostapp/AppIcon.h"
+#include "hostapp/BusyNotice.h"
 #include "hostapp/DialogService.h"
 #include "hostapp/HostApp.h"
 #include "hostapp/Localisation.h"
 #include "hostapp/Login.h"
 #include "hostapp/MainWindow.h"
+#include "hostapp/WindowLayout.h"
 #include "schema/Schema.h"
 #include "schema/Setup.h"
 #include "seed/Seed.h"
 #include "util/ErrorText.h"
-#include "hostapp/BusyNotice.h"
-#include "hostapp/WindowLayout.h"
 
 #include <cstdio>
 #include <memory>

@@ -8,11 +8,11 @@
 #include "host/ActionList.h"
 #include "host/Dialogs.h"
 #include "host/UnitInstitution.h"
+#include "hostapp/Organisation.h"
 #include "import/core/ImportJournal.h"
 #include "import/core/ZdiSetup.h"
 #include "import/core/ZomarDataImportSave.h"
 #include "import/core/ZomarImport.h"
-#include "hostapp/Organisation.h"
 #include "util/FileErrorText.h"
 
 #include <QFile>

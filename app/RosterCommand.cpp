@@ -13,12 +13,12 @@
 #include "host/GridExport.h"
 #include "host/Popedom.h"
 #include "host/UnitInstitution.h"
-#include "reports/roster/RosterCondition.h"
-#include "reports/roster/RosterFile.h"
-#include "reports/roster/RosterQuery.h"
 #include "hostapp/GridExport.h"
 #include "hostapp/Organisation.h"
 #include "hostapp/Popedom.h"
+#include "reports/roster/RosterCondition.h"
+#include "reports/roster/RosterFile.h"
+#include "reports/roster/RosterQuery.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -11,9 +11,9 @@
 #include "NoDialogs.h"
 #include "db/Connection.h"
 #include "host/UnitInstitution.h"
+#include "hostapp/Organisation.h"
 #include "import/core/ZomarImport.h"
 #include "schema/Setup.h"
-#include "hostapp/Organisation.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -126,9 +126,9 @@ QString TTryOutExamFrm::PersonSearch() const {
 }
 
 int TTryOutExamFrm::choosePerson() {
-    const std::optional<QString> key = hub_.MainApp().services().CreateQSFrm(
-        hub_.ADOConn(), host::qsByStrRes, PersonSearch(), &hub_.Dialogs(),
-        QStringLiteral("快速查找"), nullptr);
+    const std::optional<QString> key =
+        hub_.MainApp().services().CreateQSFrm(hub_.ADOConn(), host::qsByStrRes, PersonSearch(),
+                                              &hub_.Dialogs(), QStringLiteral("快速查找"), nullptr);
     if (!key)
         return -1;
     bool ok = false;

@@ -27,7 +27,9 @@ QToolButton* toolButton(QWidget* parent, const QString& name, const QString& tex
 }  // namespace
 
 THistoryEditor::THistoryEditor(IWindowContext& context, const QString& caption, QWidget* parent)
-    : QDialog(parent), context_(context), grid_(context.AppManager().GetMainApp().services().CreateFormatGrid(this)) {
+    : QDialog(parent),
+      context_(context),
+      grid_(context.AppManager().GetMainApp().services().CreateFormatGrid(this)) {
     setWindowTitle(caption);
     setModal(true);
     setMinimumSize(750, 500);

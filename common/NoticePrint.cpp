@@ -3,8 +3,8 @@
 #include "common/ReferenceNames.h"
 #include "common/WindowContext.h"
 #include "db/Connection.h"
-#include "host/Common.h"
 #include "host/AppManager.h"
+#include "host/Common.h"
 #include "host/Popedom.h"
 #include "host/UnitInstitution.h"
 
@@ -45,7 +45,7 @@ QString TNoticeVariables::Value(const QString& name) {
             v = names.first();
     } else if (key == QLatin1String("MAKEPERSON")) {
         v = context_.AppManager().GetMainApp().services().GetOperatorEmpName(context_.ADOConn(),
-                                                                            operatorId_);
+                                                                             operatorId_);
     } else {
         return {};
     }

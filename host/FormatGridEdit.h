@@ -163,10 +163,9 @@ public:
     // until the text a cell shows contains the text (case-sensitive); each hit is reported
     // with its row, field and the text shown. Every row is read, also rows the filter hides.
     // Returns the number of rows found.
-    virtual int FindText(
-        const QString& text, const QStringList& fields,
-        const std::function<void(int row, const QString& field, const QString& shown)>& hit)
-        const = 0;
+    virtual int FindText(const QString& text, const QStringList& fields,
+                         const std::function<void(int row, const QString& field,
+                                                  const QString& shown)>& hit) const = 0;
     // The dataset row of a grid index (the grid's own model), -1 for a group heading.
     virtual int RowOfIndex(const QModelIndex& index) const = 0;
     // The field of the column that has the focus, "" when none.

@@ -38,8 +38,6 @@ struct GridExportSource {
     QString title;
 };
 
-
-
 // A file that could not be written; message() is the text to show.
 class GridExportError : public std::runtime_error {
 public:
@@ -63,7 +61,6 @@ struct TextExportOptions {
     bool header = true;  // first line: the column headings
 };
 
-
 // The exports the grid menu offers.
 enum class GridExportFormat {
     CommaText,
@@ -75,6 +72,5 @@ enum class GridExportFormat {
     Excel,
     Dbf,
 };
-
 
 }  // namespace vv::host

@@ -60,9 +60,8 @@ public:
     // The quick search picker: the key of the row chosen, or nothing when cancelled (see
     // TQuickSearchStyle). The statement's errors propagate (DbError).
     virtual std::optional<QString> CreateQSFrm(Connection& conn, TQuickSearchStyle style,
-                                               const QString& description,
-                                               IDialogService* dialogs, const QString& title,
-                                               QWidget* parent) = 0;
+                                               const QString& description, IDialogService* dialogs,
+                                               const QString& title, QWidget* parent) = 0;
 
     // --- Grid output ----------------------------------------------------------------------
     // Every column of a model, headings from its header data.
@@ -75,8 +74,7 @@ public:
     virtual GridExportSource GridSourceOf(const TFormatGridEdit& grid) = 0;
     // Asks for the file, writes it, shows a failure; the file written, or nothing.
     virtual std::optional<QString> ExportGrid(const GridExportSource& source,
-                                              GridExportFormat format,
-                                              IDialogService& dialogs) = 0;
+                                              GridExportFormat format, IDialogService& dialogs) = 0;
     // The print preview window; caption "" gives "打印预览".
     virtual void PrintPreviewGrid(const GridExportSource& source, QWidget* parent,
                                   const QString& caption) = 0;

@@ -17,10 +17,10 @@ struct OperatorInfo {
 
 // One entry of a picker: a unit, a post or a person.
 struct PickItem {
-    QString key;         // unit code, post code or EMPID as text
-    QString caption;     // what the user reads
-    QString parentKey;   // parent unit code ("" = top level); used by tree pickers
-    QStringList columns; // further columns for list pickers
+    QString key;          // unit code, post code or EMPID as text
+    QString caption;      // what the user reads
+    QString parentKey;    // parent unit code ("" = top level); used by tree pickers
+    QStringList columns;  // further columns for list pickers
 };
 
 // An item the caller hangs into the organisation tree under the unit or post whose code

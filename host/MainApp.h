@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Dialogs.h"
-#include "HostTypes.h"
 #include "HostServices.h"
+#include "HostTypes.h"
 
 #include <QList>
 #include <QObject>

@@ -118,7 +118,7 @@ public:
     // Appends a condition as the user would enter it: value as typed (a coded field takes
     // its stored value or its name). Returns the error text, or an empty text when added.
     virtual QString AddCondition(const QString& join, const QString& field, const QString& op,
-                         const QString& value, int open = 0, int close = 0) = 0;
+                                 const QString& value, int open = 0, int close = 0) = 0;
     // The fields offered for conditions ("TABLE.COLUMN").
     virtual QStringList OfferedFields() const = 0;
 };

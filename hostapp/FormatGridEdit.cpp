@@ -8,10 +8,10 @@
 #include "host/CaptionCatalog.h"
 #include "host/Common.h"
 #include "host/Dialogs.h"
-#include "hostapp/GridExport.h"
 #include "hostapp/CodedValues.h"
 #include "hostapp/FormatGridEditImpl.h"
 #include "hostapp/FormatGridEditModels.h"
+#include "hostapp/GridExport.h"
 #include "util/DateSerial.h"
 #include "util/ErrorText.h"
 

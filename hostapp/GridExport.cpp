@@ -8,8 +8,8 @@
 #include "dataset/CellText.h"
 #include "dataset/DatasetModel.h"
 
-#include "hostapp/BusyNotice.h"
 #include "host/Dialogs.h"
+#include "hostapp/BusyNotice.h"
 #include "hostapp/DelimitedText.h"
 #include "util/FileErrorText.h"
 

@@ -10,11 +10,11 @@ class TFormatGridEdit;
 namespace vv::hostapp {
 
 using host::GridColumn;
-using host::kGroupHeaderRole;
-using host::kGroupLevelRole;
 using host::GridExportError;
 using host::GridExportFormat;
 using host::GridExportSource;
+using host::kGroupHeaderRole;
+using host::kGroupLevelRole;
 using host::TextEncoding;
 using host::TextExportOptions;
 

@@ -201,8 +201,8 @@ void fitColumnWidths(QTableView* view) {
             const QModelIndex index = model->index(r, c);
             if (model->data(index, host::kGroupHeaderRole).toBool())
                 continue;
-            width = std::max(width,
-                             fm.horizontalAdvance(oneLine(hostapp::GridCellText(*model, index))) + 14);
+            width = std::max(
+                width, fm.horizontalAdvance(oneLine(hostapp::GridCellText(*model, index))) + 14);
         }
         view->setColumnWidth(c, std::clamp(width, kMinFitWidth, kMaxFitWidth));
     }

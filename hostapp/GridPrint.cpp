@@ -77,8 +77,8 @@ std::vector<int> GridPrinter::naturalWidths() const {
         for (int i = 0; i < sample; ++i) {
             const QModelIndex index =
                 source_.model->index(rows_[static_cast<std::size_t>(i)], c.column);
-            w = std::max(w,
-                         fm.horizontalAdvance(oneLine(hostapp::GridCellText(*source_.model, index))));
+            w = std::max(
+                w, fm.horizontalAdvance(oneLine(hostapp::GridCellText(*source_.model, index))));
         }
         const int measured = std::clamp(static_cast<int>(w) + 12, kMinColumn, kMaxColumn);
         widths.push_back(std::max(measured, std::min(c.width, kMaxColumn)));
@@ -250,7 +250,8 @@ bool GridPrinter::print(QPrinter& printer) const {
     return p.end();
 }
 
-void PrintPreviewGrid(const host::GridExportSource& source, QWidget* parent, const QString& caption) {
+void PrintPreviewGrid(const host::GridExportSource& source, QWidget* parent,
+                      const QString& caption) {
     const GridPrinter grid(source);
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(source.title);

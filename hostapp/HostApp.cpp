@@ -3,9 +3,9 @@
 #include "CodedValues.h"
 #include "HelperDemon.h"
 #include "InfoConverter.h"
-#include "db/KeyGenerator.h"
 #include "MainWindow.h"
 #include "Popedom.h"
+#include "db/KeyGenerator.h"
 
 #include "dataset/Dataset.h"
 #include "db/Connection.h"

@@ -10,8 +10,8 @@ class HostServices final : public host::IHostServices {
 public:
     std::unique_ptr<host::TPopedom> PopedomClass(Connection& conn, int operatorId) override;
     QString GetOperatorEmpName(Connection& conn, int operatorId) override;
-    std::unique_ptr<host::TUnitInstitution> UnitInstitution(
-        Connection& conn, host::IDialogService& dialogs) override;
+    std::unique_ptr<host::TUnitInstitution> UnitInstitution(Connection& conn,
+                                                            host::IDialogService& dialogs) override;
     std::unique_ptr<host::TZomarMessage> ZomarMessage(Connection& conn, int operatorId) override;
 
     host::TFormatGridEdit* CreateFormatGrid(QWidget* parent) override;

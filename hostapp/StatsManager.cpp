@@ -4,11 +4,11 @@
 #include "host/CaptionCatalog.h"
 #include "host/Dialogs.h"
 #include "host/Popedom.h"
-#include "hostapp/SearchForm.h"
 #include "host/UnitInstitution.h"
 #include "hostapp/GridExport.h"
 #include "hostapp/Organisation.h"
 #include "hostapp/Popedom.h"
+#include "hostapp/SearchForm.h"
 #include "hostapp/StatsManagerReport.h"
 
 #include <QComboBox>
@@ -29,9 +29,9 @@
 
 namespace vv::hostapp {
 
+using host::GridExportSource;
 using host::IDialogService;
 using host::StatsLimitCallback;
-using host::GridExportSource;
 using host::StatsTable;
 using host::TCaptionCatalog;
 using host::TSearchFrm;
@@ -231,7 +231,7 @@ void StatsReport::Impl::fillModel() {
 // --- StatsReport ------------------------------------------------------------------------------
 
 StatsReport::StatsReport(Connection& conn, int operatorId, QObject* captionCatalog,
-                           StatsLimitCallback limit, IDialogService& dialogs, QWidget* parent)
+                         StatsLimitCallback limit, IDialogService& dialogs, QWidget* parent)
     : StatsManager(parent), d(std::make_unique<Impl>(conn, dialogs)) {
     d->q = this;
     d->operatorId = operatorId;

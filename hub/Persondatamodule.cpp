@@ -1,8 +1,8 @@
 #include "hub/Persondatamodule.h"
 
+#include "common/EmployeeRules.h"
 #include "dataset/Dataset.h"
 #include "db/Connection.h"
-#include "common/EmployeeRules.h"
 #include "host/ActionList.h"
 #include "host/AppManager.h"
 #include "host/Common.h"

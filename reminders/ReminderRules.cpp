@@ -213,8 +213,7 @@ QString monthDayKeyExpr(const SqlDialect& dialect, const QString& column) {
 
 // --- Operator person condition -------------------------------------------------------------
 
-QStringList operatorUnitList(host::TPopedom& rights, int operatorId,
-                             const QString& functionCode) {
+QStringList operatorUnitList(host::TPopedom& rights, int operatorId, const QString& functionCode) {
     QStringList units;
     rights.GetOperatUnitList(operatorId, functionCode, units);
     if (units.isEmpty())

@@ -110,8 +110,7 @@ using UnitCondition = std::function<QString(const QStringList& units)>;
 using UnitNameFn = std::function<QString(const QString& code)>;
 
 // The units where the operator may use the command; an empty list becomes {"0"} (all).
-QStringList operatorUnitList(host::TPopedom& rights, int operatorId,
-                             const QString& functionCode);
+QStringList operatorUnitList(host::TPopedom& rights, int operatorId, const QString& functionCode);
 // " 1=1 " for the all-units condition; otherwise the unit condition admits also persons
 // without a unit, those created by this operator when the operator is not 0.
 QString operatorPersonCondition(const QString& unitCondition, int operatorId);

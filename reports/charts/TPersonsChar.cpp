@@ -331,7 +331,7 @@ void TPersonsChar::drawChart(const QString& title) {
     // Whole-number ticks only: with the default tick count a small maximum gives
     // fractional ticks that "%d" prints as repeated labels (0 0 1 1 2).
     const int maxCount = std::max(1, top);
-    int step = 1; // 1, 2, 5, 10, 20, 50, ... until at most about five ticks
+    int step = 1;  // 1, 2, 5, 10, 20, 50, ... until at most about five ticks
     for (int decade = 1; (maxCount + step - 1) / step > 5; decade *= 10) {
         for (int m : {1, 2, 5}) {
             step = m * decade;

@@ -190,11 +190,10 @@ TVavavaRorirListExpFrm::TVavavaRorirListExpFrm(QWidget* parent)
     pages_->addWidget(result);
     connect(expand, &QPushButton::clicked, this, [this] { grid_->FullExpand(); });
     connect(collapse, &QPushButton::clicked, this, [this] { grid_->FullCollapse(); });
-    connect(print, &QPushButton::clicked, this,
-            [this] {
-                host::IHostServices& host = hub_.MainApp().services();
-                host.PrintPreviewGrid(host.GridSourceOf(*grid_), this, QString());
-            });
+    connect(print, &QPushButton::clicked, this, [this] {
+        host::IHostServices& host = hub_.MainApp().services();
+        host.PrintPreviewGrid(host.GridSourceOf(*grid_), this, QString());
+    });
     connect(adjust_, &QPushButton::clicked, this, [this] { ToggleAdjust(); });
     connect(save, &QPushButton::clicked, this,
             [this] { common::RunShowingErrors(dialogs_, [this] { SaveOptions(); }); });

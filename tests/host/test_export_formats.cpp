@@ -5,8 +5,8 @@
 #include "ScriptedDialogs.h"
 
 #include "host/GridExport.h"
-#include "util/Text.h"
 #include "hostapp/GridExport.h"
+#include "util/Text.h"
 
 #include <gtest/gtest.h>
 #include <shapefil.h>

@@ -9,9 +9,9 @@
 #include "dataset/DateEdit.h"
 #include "host/CaptionCatalog.h"
 #include "host/Common.h"
+#include "hostapp/CodedValues.h"
 #include "hostapp/FormatGridEdit.h"
 #include "hostapp/GridExport.h"
-#include "hostapp/CodedValues.h"
 
 #include <QAbstractItemDelegate>
 #include <QComboBox>
@@ -516,8 +516,9 @@ TEST_P(GridTest, CallsTheOpeningHooksOnEveryOpen) {
                 },
                 FieldType::Integer);
     });
-    g->SetOnCreateColumns(
-        [](host::TFormatGridEdit& grid) { grid.SetColumnVisible(QStringLiteral("BIRTHDAY"), false); });
+    g->SetOnCreateColumns([](host::TFormatGridEdit& grid) {
+        grid.SetColumnVisible(QStringLiteral("BIRTHDAY"), false);
+    });
     g->SetActive(true);
     EXPECT_EQ(g->VisibleFields(), (QStringList{"ID", "NAME", "年龄"}));
     EXPECT_EQ(g->CellText(0, QStringLiteral("年龄")), QStringLiteral("40"));

@@ -17,8 +17,8 @@
 namespace vv {
 namespace {
 
-using vv::GetNextIDByDatabase;
 using test::Backend;
+using vv::GetNextIDByDatabase;
 
 class KeyGeneratorTest : public test::BackendTest {};
 

@@ -12,11 +12,11 @@
 #include "host/AppManager.h"
 #include "host/CaptionCatalog.h"
 #include "host/Common.h"
+#include "hostapp/BusyNotice.h"
 #include "hostapp/DialogService.h"
 #include "hostapp/HostApp.h"
-#include "util/DateSerial.h"
-#include "hostapp/BusyNotice.h"
 #include "hostapp/WindowLayout.h"
+#include "util/DateSerial.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>

@@ -6,11 +6,11 @@
 #include "db/Connection.h"
 #include "host/Dialogs.h"
 #include "host/UnitInstitution.h"
+#include "hostapp/Organisation.h"
 #include "import/core/ZomarDataImportSave.h"
 #include "import/core/ZomarImport.h"
 #include "util/DateSerial.h"
 #include "util/Text.h"
-#include "hostapp/Organisation.h"
 
 #include <QFile>
 #include <QRegularExpression>
