@@ -16,13 +16,16 @@ QString dictionaryGroupOf(const QString& editType) {
 }
 
 ColumnCatalog::ColumnCatalog(Connection& conn, const QString& table) : conn_(conn) {
-    QSqlQuery cols = conn.select(
-        QStringLiteral(
-            "select PBC_CNAM, PBC_EDIT, PBC_LABL from PBCATCOL where upper(PBC_TNAM) = ?"),
-        {table.trimmed().toUpper()});
+    // The header is the caption the grids show; a user column's label holds its type, so the
+    // label is only the fallback for rows without a header.
+    QSqlQuery cols = conn.select(QStringLiteral("select PBC_CNAM, PBC_EDIT, PBC_HDR, PBC_LABL "
+                                                "from PBCATCOL where upper(PBC_TNAM) = ?"),
+                                 {table.trimmed().toUpper()});
     while (cols.next()) {
         const QString column = cols.value(0).toString().trimmed().toUpper();
-        const QString caption = cols.value(2).toString().trimmed();
+        QString caption = cols.value(2).toString().trimmed();
+        if (caption.isEmpty())
+            caption = cols.value(3).toString().trimmed();
         if (!caption.isEmpty())
             captions_.insert(column, caption);
         const QString style = cols.value(1).toString().trimmed();

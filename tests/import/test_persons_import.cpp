@@ -5,6 +5,7 @@
 
 #include "db/Connection.h"
 #include "import/core/PersonsImport.h"
+#include "import/core/ZdiSetup.h"
 #include "import/sources/FileSource.h"
 #include "util/DateSerial.h"
 #include "util/Text.h"
@@ -379,6 +380,23 @@ TEST_P(PersonsImportTest, AGbkTextFileImportsWithItsNumbersAndDates) {
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("0101")) << "a leading zero keeps the text";
     EXPECT_EQ(q.value(1).toInt(), 2) << "no state: the default";
+}
+
+// A user column's label holds its type ("VARCHAR"); the import offers and matches target
+// columns by the header the grids show, the label only where a row has no header.
+TEST_P(PersonsImportTest, TargetColumnsAreCaptionedByTheirHeader) {
+    const QString sql = QStringLiteral(
+        "update PBCATCOL set PBC_HDR = ?, PBC_LABL = ? "
+        "where upper(PBC_TNAM) = 'JC_EMPLOYEE' and upper(PBC_CNAM) = ?");
+    conn().exec(
+        sql, {QStringLiteral("联系电话"), QStringLiteral("VARCHAR"), QStringLiteral("TELEPHONE")});
+    conn().exec(sql, {QVariant(QMetaType::fromType<QString>()), QStringLiteral("试用天数"),
+                      QStringLiteral("TRYDAYS")});
+    QHash<QString, QString> captions;
+    for (const TargetColumn& c : targetColumns(conn(), QStringLiteral("jc_employee")))
+        captions.insert(c.name, c.caption);
+    EXPECT_EQ(captions.value(QStringLiteral("TELEPHONE")), QStringLiteral("联系电话"));
+    EXPECT_EQ(captions.value(QStringLiteral("TRYDAYS")), QStringLiteral("试用天数"));
 }
 
 VV_INSTANTIATE_BACKENDS(PersonsImportTest);
