@@ -25,6 +25,7 @@ public:
                                 const QStringList&) override {
         return std::nullopt;
     }
+    int runModal(QDialog&) override { return 0; }  // QDialog::Rejected: nothing is shown
 };
 
 }  // namespace vv::app

@@ -463,7 +463,7 @@ void TVavavaRorirInput::showChangeLog(int action) {
                                                               : kNoDeleteLogText);
         return;
     }
-    restore.exec();
+    hub_.Dialogs().runModal(restore);
     // A restored deletion is a person of its own: show it with its satellites.
     const QVariant shown = personEmpId();
     if (!shown.isNull() && shown.toInt() != currentEmpId_) {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <optional>
 
+class QDialog;
+
 namespace vv::host {
 
 // Every message box, question, input box, file dialog and picker the module shows goes
@@ -34,6 +36,9 @@ public:
     // search box. Returns the chosen key, or nothing when cancelled.
     virtual std::optional<QString> pick(const QString& title, const QList<PickItem>& candidates,
                                         bool asTree, const QStringList& columnTitles = {}) = 0;
+    // A window's own modal dialog (a list, an editor, a condition form), shown until it
+    // closes; returns its result code. Through here, tests answer it as they answer the rest.
+    virtual int runModal(QDialog& dialog) = 0;
 };
 
 }  // namespace vv::host

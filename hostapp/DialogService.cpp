@@ -48,13 +48,13 @@ void DialogService::message(const QString& text, const QString& title, Icon icon
     QMessageBox box(boxIcon(icon), title.isEmpty() ? defaultTitle(icon) : title, text,
                     QMessageBox::Ok, parent_);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
-    box.exec();
+    runModal(box);
 }
 
 void DialogService::error(const QString& text) {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"), text, QMessageBox::Ok, parent_);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
-    box.exec();
+    runModal(box);
 }
 
 std::unique_ptr<QMessageBox> DialogService::questionBox(const QString& text, const QString& title,
@@ -70,7 +70,7 @@ std::unique_ptr<QMessageBox> DialogService::questionBox(const QString& text, con
 }
 
 bool DialogService::yesNo(const QString& text, const QString& title) {
-    return questionBox(text, title, parent_)->exec() == QMessageBox::Yes;
+    return runModal(*questionBox(text, title, parent_)) == QMessageBox::Yes;
 }
 
 std::optional<QString> DialogService::inputBox(const QString& title, const QString& prompt,
@@ -81,7 +81,7 @@ std::optional<QString> DialogService::inputBox(const QString& title, const QStri
     dlg.setTextValue(initial);
     dlg.setOkButtonText(QStringLiteral("确定"));
     dlg.setCancelButtonText(QStringLiteral("取消"));
-    if (dlg.exec() != QDialog::Accepted)
+    if (runModal(dlg) != QDialog::Accepted)
         return std::nullopt;
     return dlg.textValue();
 }
@@ -124,7 +124,7 @@ std::optional<QString> DialogService::runFileDialog(bool save, const QString& ti
         dlg.setDefaultSuffix(defaultExt);
     if (!suggestedName.isEmpty())
         dlg.selectFile(suggestedName);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+    if (runModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return std::nullopt;
     const QString chosen = dlg.selectedFiles().constFirst();
     lastDirectory_ = QFileInfo(chosen).absolutePath();
@@ -148,6 +148,18 @@ std::optional<QString> DialogService::pick(const QString& title,
                                            const QList<host::PickItem>& candidates, bool asTree,
                                            const QStringList& columnTitles) {
     return runPickerDialog(parent_, title, candidates, asTree, columnTitles);
+}
+
+int DialogService::runModal(QDialog& dialog) {
+    if (!modalHook_)
+        return dialog.exec();
+    dialog.setResult(QDialog::Rejected);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    modalHook_(dialog);
+    if (dialog.isVisible())
+        dialog.reject();
+    return dialog.result();
 }
 
 }  // namespace vv::hostapp

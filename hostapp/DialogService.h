@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QMessageBox;
@@ -38,6 +39,14 @@ public:
                                     const QString& suggestedName = {}) override;
     std::optional<QString> pick(const QString& title, const QList<host::PickItem>& candidates,
                                 bool asTree, const QStringList& columnTitles = {}) override;
+    int runModal(QDialog& dialog) override;
+
+    // For tests of the real dialogs: once set, each message box, question, input box, file
+    // dialog and runModal dialog is shown and handed to the hook instead of running its own
+    // event loop; the hook answers it (a click, a key, accept or reject). One the hook
+    // leaves open counts as cancelled.
+    using ModalHook = std::function<void(QDialog&)>;
+    void setModalHook(ModalHook hook) { modalHook_ = std::move(hook); }
 
     // The file name with ".ext" appended when its last part has no extension of its own.
     static QString withDefaultExtension(const QString& fileName, const QString& defaultExt);
@@ -48,6 +57,7 @@ private:
 
     QPointer<QWidget> parent_;
     QString lastDirectory_;
+    ModalHook modalHook_;
 };
 
 }  // namespace vv::hostapp

@@ -428,7 +428,7 @@ void TVavavaRoriDM::actPrintRoatExecute(QAction* sender) {
     if (!w || w->isVisible())
         return;
     if (auto* dialog = qobject_cast<QDialog*>(w)) {
-        dialog->exec();
+        Dialogs().runModal(*dialog);
     } else {
         w->setWindowModality(Qt::ApplicationModal);
         w->show();

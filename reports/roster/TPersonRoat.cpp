@@ -374,7 +374,7 @@ void TPersonRoat::btnConditionClick() {
     form.SetQueryConditionAndDBConn(conditionFields(), conn_);
     if (!detailConditionStruct_.isEmpty())
         form.LoadCondition(detailConditionStruct_.toUtf8());
-    if (form.exec() != QDialog::Accepted)
+    if (dialogs_.runModal(form) != QDialog::Accepted)
         return;
     const QString des =
         rewriteConditionDescription(QString::fromUtf8(form.GetConditionDesStream()));

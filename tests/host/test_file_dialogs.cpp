@@ -12,7 +12,6 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -45,8 +44,8 @@ bool anotherProcessCouldLockExclusively(const QString& path) {
 // Runs the dialog, lets it list `folder` with everything it shows about each file, closes it.
 void listFolderInDialog(hostapp::DialogService& dialogs, const QString& folder) {
     bool listed = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    dialogs.setModalHook([&](QDialog& d) {
+        auto* dialog = qobject_cast<QFileDialog*>(&d);
         ASSERT_NE(dialog, nullptr);
         dialog->setDirectory(folder);
         auto* model = dialog->findChild<QFileSystemModel*>();
@@ -86,8 +85,8 @@ TEST(FileDialogs, ListingTheDataFolderKeepsTheDatabaseLocked) {
 
     // A file saved next to the database does not make the next dialog start there.
     const QString exported = dir.filePath(QStringLiteral("名单.xlsx"));
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    dialogs.setModalHook([&](QDialog& d) {
+        auto* dialog = qobject_cast<QFileDialog*>(&d);
         ASSERT_NE(dialog, nullptr);
         dialog->setDirectory(dir.path());
         dialog->selectFile(exported);
@@ -100,8 +99,8 @@ TEST(FileDialogs, ListingTheDataFolderKeepsTheDatabaseLocked) {
                   .toStdString(),
               exported.toStdString());
     QString started;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    dialogs.setModalHook([&](QDialog& d) {
+        auto* dialog = qobject_cast<QFileDialog*>(&d);
         ASSERT_NE(dialog, nullptr);
         started = dialog->directory().absolutePath();
         dialog->reject();
@@ -116,8 +115,8 @@ TEST(FileDialogs, ListingTheDataFolderKeepsTheDatabaseLocked) {
 TEST(FileDialogs, StartInTheDocumentsFolder) {
     hostapp::DialogService dialogs;
     QString shown;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    dialogs.setModalHook([&](QDialog& d) {
+        auto* dialog = qobject_cast<QFileDialog*>(&d);
         ASSERT_NE(dialog, nullptr);
         shown = dialog->directory().absolutePath();
         dialog->reject();

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -26,6 +27,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <functional>
 
 using namespace vv;
 using vv::test::TestHost;
@@ -52,9 +54,30 @@ TEST(Questions, NoIsTheDefaultAndTheEscapeAnswer) {
     EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
     EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("否(&N)"));
     EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::No));
-    // Enter on the box answers with the default.
-    QTimer::singleShot(0, box.get(), [b = box.get()] { b->defaultButton()->click(); });
-    EXPECT_EQ(box->exec(), QMessageBox::No);
+
+    // Enter and Escape typed on the question answer No; a click on Yes answers Yes.
+    hostapp::DialogService dialogs;
+    const auto answer = [&dialogs](std::function<void(QMessageBox&)> act) {
+        int asked = 0;
+        dialogs.setModalHook([&](QDialog& d) {
+            ++asked;
+            auto* question = qobject_cast<QMessageBox*>(&d);
+            ASSERT_NE(question, nullptr);
+            act(*question);
+            EXPECT_FALSE(question->isVisible()) << "the question stayed open";
+        });
+        const bool yes = dialogs.yesNo(QStringLiteral("确定要删除当前这条记录吗？"), {});
+        EXPECT_EQ(asked, 1);
+        return yes;
+    };
+    for (const int key : {Qt::Key_Return, Qt::Key_Escape}) {
+        EXPECT_FALSE(answer([key](QMessageBox& q) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(&q, &press);
+            EXPECT_EQ(q.clickedButton(), q.button(QMessageBox::No));
+        })) << key;
+    }
+    EXPECT_TRUE(answer([](QMessageBox& q) { q.button(QMessageBox::Yes)->click(); }));
 }
 
 class WindowFit : public vv::test::BackendTest {};

@@ -237,6 +237,10 @@ protected:
                                     const QStringList&) override {
             return std::nullopt;
         }
+        int runModal(QDialog&) override {
+            ADD_FAILURE();
+            return 0;
+        }
     };
     void SetUp() override {
         test::BackendTest::SetUp();

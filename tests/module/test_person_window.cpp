@@ -14,7 +14,6 @@
 #include "hub/PersonRecordRestore.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -25,7 +24,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
-#include <QTimer>
 #include <QTreeView>
 
 using namespace vv;
@@ -675,20 +673,20 @@ TEST_P(PersonWindowTest, ChangeLogButtonsTellWhenThereIsNothingAndRestoreADeleti
     ASSERT_EQ(count(QStringLiteral("jc_employee"), 1), 0);
 
     // Put the deleted person back from the list the button shows.
-    bool listed = false;
-    QTimer::singleShot(0, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* restore = qobject_cast<hub::TPersonRecordRestore*>(top);
-                restore && restore->isVisible()) {
-                listed = restore->changes().recordCount() == 1;
-                restore->restoreButton()->click();
-                restore->close();
-            }
-    });
+    int listed = -1;
+    host().dialogs().expectModal(
+        [&](QDialog& d) {
+            auto* restore = qobject_cast<hub::TPersonRecordRestore*>(&d);
+            ASSERT_NE(restore, nullptr);
+            listed = restore->changes().recordCount();
+            restore->restoreButton()->click();
+            restore->close();
+        },
+        QStringLiteral("删除日志"));
     // The restored row is stored through the window's own checks.
     host().dialogs().expectMessage(common::kNoBirthdayText);
     w.actDeleteLog->trigger();
-    EXPECT_TRUE(listed);
+    EXPECT_EQ(listed, 1);
     EXPECT_EQ(count(QStringLiteral("jc_employee"), 1), 1);
     EXPECT_EQ(w.currentEmpId(), 1);
     EXPECT_TRUE(personsInTree(w).contains(QStringLiteral("1")));

@@ -10,14 +10,12 @@
 #include "reports/roster/TPersonRoatPreview.h"
 
 #include <gtest/gtest.h>
-#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 
 namespace vv::test {
 namespace {
@@ -163,8 +161,8 @@ TEST_P(RosterDesigner, PreviewHidesTheBirthdayBroughtForTheAge) {
 
 TEST_P(RosterDesigner, ConditionEditorWithTheSubUnitRule) {
     select({"JC_EMPLOYEE.NAME"});
-    QTimer::singleShot(0, [] {
-        auto* form = dynamic_cast<host::TSearchFrm*>(QApplication::activeModalWidget());
+    host().dialogs().expectModal([](QDialog& d) {
+        auto* form = dynamic_cast<host::TSearchFrm*>(&d);
         ASSERT_TRUE(form);
         EXPECT_EQ(
             form->AddCondition(QStringLiteral("and"), QStringLiteral("JC_EMPLOYEE.ORGANIZATION"),
@@ -189,13 +187,13 @@ TEST_P(RosterDesigner, ConditionEditorWithTheSubUnitRule) {
 TEST_P(RosterDesigner, OneDesignerPerHubHiddenOnClose) {
     hub::TVavavaRoriDM& h = hub();
     ASSERT_TRUE(h.isCommandProvided(h.actPrintRoat));
-    auto closeSoon = [&h] {
-        QTimer::singleShot(0, [&h] {
-            ASSERT_TRUE(h.RoatWindow());
-            h.RoatWindow()->close();
+    auto closeWhenShown = [this, &h] {
+        host().dialogs().expectModal([&h](QDialog& d) {
+            EXPECT_EQ(&d, h.RoatWindow());
+            d.close();
         });
     };
-    closeSoon();
+    closeWhenShown();
     h.actPrintRoatExecute(h.actPrintRoat);
     QPointer<QWidget> first = h.RoatWindow();
     ASSERT_TRUE(first);
@@ -203,7 +201,7 @@ TEST_P(RosterDesigner, OneDesignerPerHubHiddenOnClose) {
     auto* designer = qobject_cast<TPersonRoat*>(first.data());
     ASSERT_TRUE(designer);
     designer->TitleBox()->setText(QStringLiteral("保留"));
-    closeSoon();
+    closeWhenShown();
     h.actPrintRoatExecute(h.actPrintRoat);
     EXPECT_EQ(h.RoatWindow(), first.data());
     EXPECT_EQ(designer->TitleBox()->text(), "保留");

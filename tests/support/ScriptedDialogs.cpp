@@ -1,6 +1,7 @@
 #include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
+#include <QDialog>
 
 namespace vv::test {
 
@@ -29,6 +30,8 @@ QString ScriptedDialogs::kindName(Kind kind) {
             return QStringLiteral("save-file dialog");
         case Kind::Pick:
             return QStringLiteral("picker");
+        case Kind::Modal:
+            return QStringLiteral("modal window");
     }
     return {};
 }
@@ -39,34 +42,38 @@ ScriptedDialogs& ScriptedDialogs::add(Step step) {
 }
 
 ScriptedDialogs& ScriptedDialogs::expectMessage(const QString& contains) {
-    return add({Kind::Message, false, std::nullopt, contains});
+    return add({Kind::Message, false, std::nullopt, contains, {}});
 }
 
 ScriptedDialogs& ScriptedDialogs::expectError(const QString& contains) {
-    return add({Kind::Error, false, std::nullopt, contains});
+    return add({Kind::Error, false, std::nullopt, contains, {}});
 }
 
 ScriptedDialogs& ScriptedDialogs::expectYesNo(bool yes, const QString& contains) {
-    return add({Kind::YesNo, yes, std::nullopt, contains});
+    return add({Kind::YesNo, yes, std::nullopt, contains, {}});
 }
 
 ScriptedDialogs& ScriptedDialogs::expectInput(std::optional<QString> answer,
                                               const QString& contains) {
-    return add({Kind::Input, false, std::move(answer), contains});
+    return add({Kind::Input, false, std::move(answer), contains, {}});
 }
 
 ScriptedDialogs& ScriptedDialogs::expectOpenFile(std::optional<QString> fileName,
                                                  const QString& contains) {
-    return add({Kind::OpenFile, false, std::move(fileName), contains});
+    return add({Kind::OpenFile, false, std::move(fileName), contains, {}});
 }
 
 ScriptedDialogs& ScriptedDialogs::expectSaveFile(std::optional<QString> fileName,
                                                  const QString& contains) {
-    return add({Kind::SaveFile, false, std::move(fileName), contains});
+    return add({Kind::SaveFile, false, std::move(fileName), contains, {}});
 }
 
 ScriptedDialogs& ScriptedDialogs::expectPick(std::optional<QString> key, const QString& contains) {
-    return add({Kind::Pick, false, std::move(key), contains});
+    return add({Kind::Pick, false, std::move(key), contains, {}});
+}
+
+ScriptedDialogs& ScriptedDialogs::expectModal(ModalAnswer answer, const QString& contains) {
+    return add({Kind::Modal, false, std::nullopt, contains, std::move(answer)});
 }
 
 QStringList ScriptedDialogs::texts() const {
@@ -190,6 +197,29 @@ std::optional<QString> ScriptedDialogs::pick(const QString& title,
     ADD_FAILURE() << "scripted pick \"" << step->answer->toStdString() << "\" is not among the "
                   << candidates.size() << " candidates of \"" << title.toStdString() << "\"";
     return std::nullopt;
+}
+
+int ScriptedDialogs::runModal(QDialog& dialog) {
+    const QString title = dialog.windowTitle();
+    Shown s;
+    s.kind = Kind::Modal;
+    s.title = title;
+    s.text = title;
+    const std::optional<Step> step = take(std::move(s), title);
+    if (!step)
+        return QDialog::Rejected;
+    // Shown as exec() would show it, without a loop of its own: the answer acts on it.
+    dialog.setResult(QDialog::Rejected);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    if (step->act)
+        step->act(dialog);
+    if (dialog.isVisible()) {
+        ADD_FAILURE() << "the scripted answer left the modal window \"" << title.toStdString()
+                      << "\" open";
+        dialog.reject();
+    }
+    return dialog.result();
 }
 
 }  // namespace vv::test

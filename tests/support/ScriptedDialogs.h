@@ -2,10 +2,12 @@
 
 #include "host/Dialogs.h"
 
+#include <QDialog>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 
 namespace vv::test {
@@ -15,6 +17,7 @@ namespace vv::test {
 //
 //   dialogs.expectYesNo(true, "是否确定");        // answer Yes to a question containing this
 //   dialogs.expectMessage("保存成功");            // acknowledge a message
+//   dialogs.expectModal([](QDialog& d) { d.accept(); }, "信息查询");  // a window's own dialog
 //   window.save();
 //   EXPECT_EQ(dialogs.shown().size(), 2);
 //
@@ -23,14 +26,18 @@ namespace vv::test {
 // kind, the script stays as it is; when the kind fits but the text does not contain the
 // expected part, the step is used up. Expected answers that were never asked for fail the test
 // when the service is destroyed.
+// A window's own modal dialog (runModal) is shown and handed to the scripted answer, which
+// acts on it as a clerk would and closes it; an unexpected one is not shown and counts as
+// cancelled, and one the answer leaves open fails the test.
 class ScriptedDialogs : public host::IDialogService {
 public:
-    enum class Kind { Message, Error, YesNo, Input, OpenFile, SaveFile, Pick };
+    enum class Kind { Message, Error, YesNo, Input, OpenFile, SaveFile, Pick, Modal };
+    using ModalAnswer = std::function<void(QDialog&)>;
 
     struct Shown {
         Kind kind = Kind::Message;
         QString title;
-        QString text;  // message text, question, input prompt, file-dialog filter
+        QString text;  // message text, question, input prompt, file-dialog filter, window title
         Icon icon = Icon::Information;
         QString initial;  // input box: the text offered
         QString defaultExt;
@@ -55,6 +62,8 @@ public:
     ScriptedDialogs& expectOpenFile(std::optional<QString> fileName, const QString& contains = {});
     ScriptedDialogs& expectSaveFile(std::optional<QString> fileName, const QString& contains = {});
     ScriptedDialogs& expectPick(std::optional<QString> key, const QString& contains = {});
+    // contains: part of the dialog's window title.
+    ScriptedDialogs& expectModal(ModalAnswer answer, const QString& contains = {});
 
     // Every dialog shown, in order (unexpected ones included).
     const QList<Shown>& shown() const { return shown_; }
@@ -81,6 +90,7 @@ public:
                                     const QString& suggestedName = {}) override;
     std::optional<QString> pick(const QString& title, const QList<host::PickItem>& candidates,
                                 bool asTree, const QStringList& columnTitles = {}) override;
+    int runModal(QDialog& dialog) override;
 
     static QString kindName(Kind kind);
 
@@ -90,6 +100,7 @@ private:
         bool yes = false;
         std::optional<QString> answer;
         QString contains;
+        ModalAnswer act;
     };
 
     // Records the dialog and takes the next step when it fits; nothing (after a test
