@@ -1,12 +1,12 @@
 #include "AppPaths.h"
 
-#include "host/Common.h"
+#include "util/Settings.h"
 
 namespace vv::app {
 
 // The same folder the host keeps its settings, help stubs and reminder files in.
 QString dataDirectory() {
-    return host::AppEnvironmentPath();
+    return vv::AppEnvironmentPath();
 }
 
 QString defaultDatabaseUrl() {

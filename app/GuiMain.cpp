@@ -7,7 +7,6 @@
 #include "db/Connection.h"
 #include "host/ActionList.h"
 #include "host/AddIn.h"
-#include "host/Common.h"
 #include "hostapp/AppIcon.h"
 #include "hostapp/BusyNotice.h"
 #include "hostapp/DialogService.h"

@@ -4,7 +4,7 @@
 #include "app/NoDialogs.h"
 
 #include "db/Connection.h"
-#include "host/Common.h"
+#include "db/ConnectionHelpers.h"
 #include "host/Dialogs.h"
 #include "host/UnitInstitution.h"
 #include "hostapp/Organisation.h"
@@ -67,7 +67,7 @@ int runReminders(Connection& conn, const QStringList& args, QTextStream& out, QT
         return kExitFailure;
     }
     if (!date.isValid())
-        date = host::GetSysDatetime(conn).date();
+        date = vv::GetSysDatetime(conn).date();
 
     NoDialogs dialogs;
     auto org = hostapp::UnitInstitution(conn, dialogs);

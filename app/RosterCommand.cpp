@@ -7,8 +7,8 @@
 
 #include "dataset/Dataset.h"
 #include "db/Connection.h"
+#include "db/ConnectionHelpers.h"
 #include "host/ActionList.h"
-#include "host/Common.h"
 #include "host/Dialogs.h"
 #include "host/GridExport.h"
 #include "host/Popedom.h"
@@ -142,7 +142,7 @@ int runRoster(Connection& conn, const QStringList& args, QTextStream& out, QText
             });
         const reports::RosterQuery query = reports::rosterQueryFor(conn, *design, restriction);
         const QDate day = a->dateText.isEmpty()
-                              ? host::GetSysDatetime(conn).date()
+                              ? vv::GetSysDatetime(conn).date()
                               : QDate::fromString(a->dateText, QStringLiteral("yyyy-MM-dd"));
 
         // Text is written as the query gives its rows; the other kinds from the preview's

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "dataset/DatasetModel.h"
-#include "host/CaptionCatalog.h"
 #include "host/GridExport.h"
 #include "hostapp/FormatGridEditModels.h"
+#include "schema/CaptionCatalog.h"
 
 namespace vv {
 class Connection;
@@ -33,7 +33,7 @@ public:
 
 private:
     Dataset& ds_;
-    host::TCaptionCatalog catalog_;
+    vv::TCaptionCatalog catalog_;
     DatasetModel model_;
     hostapp::GridDisplayProxy display_;
 };

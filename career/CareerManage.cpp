@@ -10,8 +10,8 @@
 #include "common/UnitPickers.h"
 #include "dataset/Dataset.h"
 #include "db/Connection.h"
+#include "db/ConnectionHelpers.h"
 #include "host/AppManager.h"
-#include "host/Common.h"
 #include "host/Dialogs.h"
 #include "host/MainApp.h"
 #include "host/UnitInstitution.h"
@@ -268,7 +268,7 @@ void TCareerManage::rowsBeforePost(Veto& veto) {
         return;
     }
     rows_->field(QStringLiteral("CREATEUSER")).setValue(OperatorID());
-    rows_->field(QStringLiteral("CREATEDATE")).setValue(host::GetSysDatetime(hub_.ADOConn()));
+    rows_->field(QStringLiteral("CREATEDATE")).setValue(vv::GetSysDatetime(hub_.ADOConn()));
     // Written before the row itself, inside the save's transaction: a failure here or in the
     // row's own write leaves both unchanged and the row still in edit.
     rules_->BeforeStore(*rows_);

@@ -2,8 +2,8 @@
 
 #include "common/ReferenceNames.h"
 #include "dataset/Dataset.h"
+#include "db/KeyGenerator.h"
 #include "host/AppManager.h"
-#include "host/Common.h"
 
 namespace vv::career {
 
@@ -25,7 +25,7 @@ void CareerRecordRules::FillNewRow(Dataset& row, const Dataset& person,
 void CareerRecordRules::BeforeStore(const Dataset& /*row*/) const {}
 
 int CareerRecordRules::NextKey(host::TAppManager& /*app*/) const {
-    return host::GetNextIDByDatabase(conn_, table());
+    return vv::GetNextIDByDatabase(conn_, table());
 }
 
 HistoryMemo CareerRecordRules::StartHistory(const QString& countFormat, int count,

@@ -5,13 +5,13 @@
 #include "dataset/Dataset.h"
 #include "dataset/DateEdit.h"
 #include "db/Connection.h"
-#include "host/CaptionCatalog.h"
-#include "host/Common.h"
+#include "db/ConnectionHelpers.h"
 #include "host/FormatGridEdit.h"
 #include "host/HostServices.h"
 #include "host/MainApp.h"
 #include "hub/FormRegistry.h"
 #include "hub/Persondatamodule.h"
+#include "schema/CaptionCatalog.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -92,7 +92,7 @@ TStatePeaceTimeControlFrm::TStatePeaceTimeControlFrm(QWidget* parent)
     const QList<QObject*> catalogue =
         hub_.MainApp().dataServices().GetObjList(QStringLiteral("PBCATCOL"));
     const auto* captions =
-        catalogue.isEmpty() ? nullptr : qobject_cast<host::TCaptionCatalog*>(catalogue.first());
+        catalogue.isEmpty() ? nullptr : qobject_cast<vv::TCaptionCatalog*>(catalogue.first());
     const std::vector<PeaceTimePage>& kinds = PeaceTimePages();
     for (int i = 0; i < static_cast<int>(kinds.size()); ++i) {
         const PeaceTimePage& kind = kinds[static_cast<size_t>(i)];
@@ -149,7 +149,7 @@ void TStatePeaceTimeControlFrm::FormCreate() {
     } endNotice{services};
     unitCondition_ = hub_.SpellUnitListByRight(hub_.OperatorUnitList(kRightsKey));
     ShowPage(0);
-    const QDate today = host::GetSysDatetime(hub_.ADOConn()).date();
+    const QDate today = vv::GetSysDatetime(hub_.ADOConn()).date();
     deStart->setNullableDate(DefaultPeriodStart(today));
     deEnd->setNullableDate(DefaultPeriodEnd(today));
     guarded([this] { btnStatClick(); });

@@ -2,8 +2,9 @@
 
 #include "dataset/Dataset.h"
 #include "db/Connection.h"
+#include "db/ConnectionHelpers.h"
 #include "host/AppManager.h"
-#include "host/Common.h"
+#include "util/Text.h"
 
 namespace vv::common {
 
@@ -17,7 +18,7 @@ bool isBlank(const Field& f) {
 // the save that asked for the check.
 int numberPart(const QString& number, int from, int length) {
     const QString part = number.mid(from, length);
-    if (!host::IsNumericString(part))
+    if (!vv::IsNumericString(part))
         throw DatasetError(QStringLiteral("“%1”不是有效的整数").arg(part));
     return part.toInt();
 }
@@ -96,7 +97,7 @@ void EmployeeRules::CheckEmployeeNullField(Dataset& person, const FillOptions& o
     if (!isBlank(number) && cardType != -1 && !type.isNull() && type.asInt() == cardType) {
         const QString s = number.asString().trimmed();
         const QString t = s.size() == 18 ? s.left(17) : s;
-        if (host::IsNumericString(s) || host::IsNumericString(t)) {
+        if (vv::IsNumericString(s) || vv::IsNumericString(t)) {
             const bool noGender = isBlank(gender) || (options.unknownGenderIsEmpty &&
                                                       gender.asString() == QStringLiteral("未知"));
             if (noGender) {
@@ -152,7 +153,7 @@ void EmployeeRules::FillFromIdentityNumber(Dataset& person, const FillOptions& o
     if (cardType == -1 || (!type.isNull() && type.asInt() != cardType))
         return;
     const QString s = number.asString().trimmed();
-    if (!host::IsNumericString(s.size() == 18 ? s.left(17) : s))
+    if (!vv::IsNumericString(s.size() == 18 ? s.left(17) : s))
         return;
     const QDate born = birthdayFromNumber(s);
     if (!born.isValid())
@@ -191,7 +192,7 @@ void EmployeeRules::FillNewEmployee(Dataset& person, int key) {
         stateDate.setValue(today);
     person.field(QStringLiteral("BIRTHDAY")).setValue(today);
     person.field(QStringLiteral("CREATEUSER")).setValue(operatorId());
-    person.field(QStringLiteral("CREATEDATE")).setValue(host::GetSysDatetime(conn_));
+    person.field(QStringLiteral("CREATEDATE")).setValue(vv::GetSysDatetime(conn_));
     person.field(QStringLiteral("HASCHILDREN")).setValue(QStringLiteral("未指定"));
     person.field(QStringLiteral("ISINDIGENE")).setValue(QStringLiteral("是"));
     person.field(QStringLiteral("PASSPORTVALIDYEAR")).setValue(5);

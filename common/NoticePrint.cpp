@@ -3,8 +3,8 @@
 #include "common/ReferenceNames.h"
 #include "common/WindowContext.h"
 #include "db/Connection.h"
+#include "db/ConnectionHelpers.h"
 #include "host/AppManager.h"
-#include "host/Common.h"
 #include "host/Popedom.h"
 #include "host/UnitInstitution.h"
 
@@ -33,7 +33,7 @@ QString TNoticeVariables::Value(const QString& name) {
         return it.value();
     QString v;
     if (key == QLatin1String("GETCURRENTDATE")) {
-        v = chineseDate(host::GetSysDatetime(context_.ADOConn()).date());
+        v = chineseDate(vv::GetSysDatetime(context_.ADOConn()).date());
     } else if (key == QLatin1String("COMPANYNAME")) {
         const int level = context_.Units().GetTopAvalidLevel();
         QSqlQuery q = context_.ADOConn().select(

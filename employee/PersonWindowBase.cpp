@@ -8,9 +8,9 @@
 #include "dataset/Dataset.h"
 #include "dataset/DateEdit.h"
 #include "db/Connection.h"
+#include "db/ConnectionHelpers.h"
 #include "employee/ProbationDaysPanel.h"
 #include "employee/UserTableSection.h"
-#include "host/Common.h"
 #include "host/Dialogs.h"
 #include "host/FormatGridEdit.h"
 #include "host/MainApp.h"
@@ -18,6 +18,7 @@
 #include "host/UnitInstitution.h"
 #include "hub/PersonRecord.h"
 #include "hub/Persondatamodule.h"
+#include "util/Settings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -163,7 +164,7 @@ void PersonWindowBase::FormCreate() {
         CreatePersonTree();
         hub_.SetDBImageRetrieve(this);
     });
-    if (host::Registry::value(QString(), kJobParaSetting, false).toBool())
+    if (vv::Registry::value(QString(), kJobParaSetting, false).toBool())
         ToggleJobParaLock();
     guarded([this] { formCreated(); });
     TPersonMDIChildTemplate::FormCreate();
@@ -252,7 +253,7 @@ void PersonWindowBase::showAge() {
 int PersonWindowBase::ageOf(const QDate& birthday) const {
     if (!birthday.isValid())
         return 0;
-    const QDate today = host::GetSysDatetime(hub_.ADOConn()).date();
+    const QDate today = vv::GetSysDatetime(hub_.ADOConn()).date();
     const QDate from = std::min(today, birthday);
     const QDate to = std::max(today, birthday);
     int years = to.year() - from.year();
@@ -386,12 +387,12 @@ void PersonWindowBase::cancelAll() {
 
 void PersonWindowBase::closeEvent(QCloseEvent* event) {
     if (hasUnsavedWork() && !hub_.Dialogs().yesNo(kQuitUnsavedText, QStringLiteral("保存提示"))) {
-        host::Registry::setValue(QString(), kJobParaSetting, !jobParaLocked_);
+        vv::Registry::setValue(QString(), kJobParaSetting, !jobParaLocked_);
         event->ignore();
         return;
     }
     closing_ = true;
-    host::Registry::setValue(QString(), kJobParaSetting, !jobParaLocked_);
+    vv::Registry::setValue(QString(), kJobParaSetting, !jobParaLocked_);
     cancelAll();
     if (tryDaysWindow_)
         tryDaysWindow_->close();

@@ -5,9 +5,9 @@
 #include "common/UnitPickers.h"
 #include "dataset/Dataset.h"
 #include "db/Connection.h"
+#include "db/ConnectionHelpers.h"
 #include "events/JobChangeEditors.h"
 #include "host/AppManager.h"
-#include "host/Common.h"
 #include "host/Dialogs.h"
 #include "host/UnitInstitution.h"
 #include "host/ZomarMessage.h"
@@ -226,7 +226,7 @@ bool TBatchProcessJobFrm::ExecutePerson(const BatchPerson& person) {
             throw DatasetError(QStringLiteral("请您先填写岗位类别，然后再保存！"));
         if (ReferenceNames::blank(rows_->field(QStringLiteral("JOBPARAMETER")).value()))
             throw DatasetError(QStringLiteral("请您先填写岗位系数，然后再保存！"));
-        rows_->field(QStringLiteral("CREATEDATE")).setValue(host::GetSysDatetime(conn));
+        rows_->field(QStringLiteral("CREATEDATE")).setValue(vv::GetSysDatetime(conn));
         rows_->field(QStringLiteral("CREATEUSER")).setValue(OperatorID());
         // The person's record as the job window writes it, in the row's transaction.
         rules_->UpdateEmployee(JobAssignment::fromRow(*rows_));

@@ -11,10 +11,10 @@
 #include "dataset/DateEdit.h"
 #include "dataset/FieldBinding.h"
 #include "db/Connection.h"
+#include "db/ConnectionHelpers.h"
 #include "events/JobChangeEditors.h"
 #include "events/JobmanagePrior.h"
 #include "host/AppManager.h"
-#include "host/Common.h"
 #include "host/Dialogs.h"
 #include "host/MainApp.h"
 #include "host/UnitInstitution.h"
@@ -363,7 +363,7 @@ void TJobManage::aqJobAfterInsert() {
     if (!ReferenceNames::blank(category))
         aqJob_->field(QStringLiteral("OLDJOBCORRESPONDID")).setValue(category);
     aqJob_->field(QStringLiteral("NEWJOBTIME"))
-        .setValue(QDateTime(host::GetSysDatetime(hub_.ADOConn()).date(), QTime(0, 0)));
+        .setValue(QDateTime(vv::GetSysDatetime(hub_.ADOConn()).date(), QTime(0, 0)));
     sbRefresh->setEnabled(true);
 }
 
@@ -376,7 +376,7 @@ void TJobManage::aqJobBeforePost(Veto& veto) {
     }
     if (!check.warning.isEmpty())
         dialogs.message(check.warning);
-    aqJob_->field(QStringLiteral("CREATEDATE")).setValue(host::GetSysDatetime(hub_.ADOConn()));
+    aqJob_->field(QStringLiteral("CREATEDATE")).setValue(vv::GetSysDatetime(hub_.ADOConn()));
     aqJob_->field(QStringLiteral("CREATEUSER")).setValue(OperatorID());
 
     // Written before the row itself, inside the save's transaction: a failure here or in

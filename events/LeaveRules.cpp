@@ -4,7 +4,8 @@
 #include "common/ReferenceNames.h"
 #include "dataset/Dataset.h"
 #include "db/Connection.h"
-#include "host/Common.h"
+#include "db/ConnectionHelpers.h"
+#include "db/KeyGenerator.h"
 #include "host/InfoKinds.h"
 #include "host/ZomarMessage.h"
 
@@ -63,9 +64,9 @@ int LeaveRules::CreateChecklist(int empId, int operatorId) const {
         QStringLiteral("select ITEMID from JC_APARTITEMS where ISUSED='是' order by ITEMID"));
     while (q.next())
         items << q.value(0);
-    const QDateTime now = host::GetSysDatetime(conn_);
+    const QDateTime now = vv::GetSysDatetime(conn_);
     for (const QVariant& item : items) {
-        const int id = host::GetNextIDByDatabase(conn_, QStringLiteral("JC_APARTPROCEDURE"));
+        const int id = vv::GetNextIDByDatabase(conn_, QStringLiteral("JC_APARTPROCEDURE"));
         conn_.exec(QStringLiteral("insert into JC_APARTPROCEDURE (ID, EMPID, ITEMID, ISRECEIVED, "
                                   "CREATEUSER, CREATEDATE) values (?, ?, ?, '否', ?, ?)"),
                    {id, empId, item, operatorId, now});
@@ -93,7 +94,7 @@ LeaveRules::Approval LeaveRules::Approve(int id, const LeavePerson& person,
     if (ReferenceNames::blank(leaveType) || ReferenceNames::blank(leaveDate))
         throw DatasetError(QStringLiteral("离职记录没有离职形式或离职日期，请补充保存后再审核。"));
 
-    const QDate today = host::GetSysDatetime(conn_).date();
+    const QDate today = vv::GetSysDatetime(conn_).date();
     conn_.exec(QStringLiteral("update JC_APARTPERSON set CONTRACTDATE=? where ID=?"),
                {QDateTime(today, QTime(0, 0)), id});
     conn_.exec(QStringLiteral("update JC_EMPLOYEE set state=:State,StateDate=:StateDate "

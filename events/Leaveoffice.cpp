@@ -14,15 +14,16 @@
 #include "dataset/DateEdit.h"
 #include "dataset/FieldBinding.h"
 #include "db/Connection.h"
+#include "db/ConnectionHelpers.h"
 #include "events/ChoiceDelegate.h"
 #include "events/SearchContractFrm.h"
 #include "host/AppManager.h"
-#include "host/Common.h"
 #include "host/Dialogs.h"
 #include "host/MainApp.h"
 #include "host/UnitInstitution.h"
 #include "hub/FormRegistry.h"
 #include "hub/Persondatamodule.h"
+#include "util/Settings.h"
 #include "util/Text.h"
 
 #include <QButtonGroup>
@@ -541,7 +542,7 @@ void TLeaveMana::aqLeaveAfterInsert() {
 }
 
 void TLeaveMana::aqLeaveBeforePost(Veto& veto) {
-    const QDateTime now = host::GetSysDatetime(hub_.ADOConn());
+    const QDateTime now = vv::GetSysDatetime(hub_.ADOConn());
     const QString error = LeaveRules::PrepareSave(*aqLeave_, now.date());
     if (!error.isEmpty()) {
         veto.abort(error);
@@ -653,7 +654,7 @@ bool TLeaveMana::PrintHandOverToPdf(const QString& fileName) {
 void TLeaveMana::loadNote() {
     // The notes live in the user's data folder: the program's own folder is not writable
     // once the program is installed.
-    noteFile_ = QDir(host::AppEnvironmentPath()).filePath(kNoteFile);
+    noteFile_ = QDir(vv::AppEnvironmentPath()).filePath(kNoteFile);
     QFile f(noteFile_);
     if (!f.exists() || !f.open(QIODevice::ReadOnly)) {
         note_ = LeaveRules::DefaultNote();

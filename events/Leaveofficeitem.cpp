@@ -4,8 +4,9 @@
 #include "dataset/Dataset.h"
 #include "dataset/DatasetModel.h"
 #include "db/Connection.h"
+#include "db/ConnectionHelpers.h"
+#include "db/KeyGenerator.h"
 #include "events/ChoiceDelegate.h"
-#include "host/Common.h"
 #include "host/Dialogs.h"
 #include "host/MainApp.h"
 #include "hub/FormRegistry.h"
@@ -136,10 +137,10 @@ void TApartItem::sbRefreshClick() {
 
 void TApartItem::aqItemsAfterInsert() {
     aqItems_->field(QStringLiteral("ITEMID"))
-        .setValue(host::GetNextIDByDatabase(hub_.ADOConn(), QStringLiteral("JC_APARTITEMS")));
+        .setValue(vv::GetNextIDByDatabase(hub_.ADOConn(), QStringLiteral("JC_APARTITEMS")));
     aqItems_->field(QStringLiteral("ISUSED")).setValue(QStringLiteral("是"));
     aqItems_->field(QStringLiteral("CREATEUSER")).setValue(operatorId_);
-    aqItems_->field(QStringLiteral("CREATEDATE")).setValue(host::GetSysDatetime(hub_.ADOConn()));
+    aqItems_->field(QStringLiteral("CREATEDATE")).setValue(vv::GetSysDatetime(hub_.ADOConn()));
 }
 
 void TApartItem::aqItemsBeforePost(Veto& veto) {

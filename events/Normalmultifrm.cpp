@@ -4,7 +4,7 @@
 #include "common/PendingNotifications.h"
 #include "dataset/Dataset.h"
 #include "db/Connection.h"
-#include "host/Common.h"
+#include "db/ConnectionHelpers.h"
 #include "host/Dialogs.h"
 #include "host/MainApp.h"
 #include "host/Popedom.h"
@@ -91,7 +91,7 @@ TNormalMulti::TNormalMulti(const QString& caption, const QString& title, const Q
     units_ = hub_.OperatorUnitList(rightsKey_);
     messages_ = services.ZomarMessage(conn, operatorId_);
     pending_ = new common::TPendingNotifications(kContentCapacity, this);
-    operationTime_ = host::GetSysDatetime(conn);
+    operationTime_ = vv::GetSysDatetime(conn);
     operatorName_ = services.GetOperatorEmpName(conn, operatorId_).trimmed();
     if (operatorName_.isEmpty())
         operatorName_ = hub_.MainApp().currentOperator().displayName;

@@ -12,9 +12,9 @@
 #include "dataset/DateEdit.h"
 #include "dataset/FieldBinding.h"
 #include "db/Connection.h"
+#include "db/ConnectionHelpers.h"
 #include "events/StateChangeRules.h"
 #include "host/AppManager.h"
-#include "host/Common.h"
 #include "host/Dialogs.h"
 #include "host/InfoKinds.h"
 #include "host/UnitInstitution.h"
@@ -267,7 +267,7 @@ void TStateManage::aqStateBeforePost(Veto& veto) {
             return;
         }
     }
-    aqState_->field(QStringLiteral("CREATEDATE")).setValue(host::GetSysDatetime(hub_.ADOConn()));
+    aqState_->field(QStringLiteral("CREATEDATE")).setValue(vv::GetSysDatetime(hub_.ADOConn()));
     aqState_->field(QStringLiteral("CREATEUSER")).setValue(OperatorID());
 }
 

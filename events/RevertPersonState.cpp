@@ -6,7 +6,7 @@
 #include "dataset/DateEdit.h"
 #include "dataset/FieldBinding.h"
 #include "db/Connection.h"
-#include "host/Common.h"
+#include "db/ConnectionHelpers.h"
 #include "host/Dialogs.h"
 #include "host/MainApp.h"
 #include "host/Popedom.h"
@@ -157,7 +157,7 @@ void TRevertPersonStateFrm::FormCreate() {
 
     Connection& conn = hub_.ADOConn();
     edOperateTime->setText(
-        host::GetSysDatetime(conn).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        vv::GetSysDatetime(conn).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     QString name = hub_.MainApp().services().GetOperatorEmpName(conn, operatorId_);
     if (name.trimmed().isEmpty())
         name = op.displayName;
@@ -194,7 +194,7 @@ void TRevertPersonStateFrm::beforePost(Veto& veto) {
         veto.abort();
         return;
     }
-    person.field(QStringLiteral("CREATEDATE")).setValue(host::GetSysDatetime(hub_.ADOConn()));
+    person.field(QStringLiteral("CREATEDATE")).setValue(vv::GetSysDatetime(hub_.ADOConn()));
     person.field(QStringLiteral("CREATEUSER")).setValue(operatorId_);
 }
 

@@ -1,7 +1,7 @@
 #include "events/StateChangeRules.h"
 
 #include "db/Connection.h"
-#include "host/Common.h"
+#include "db/ConnectionHelpers.h"
 
 namespace vv::events {
 
@@ -24,7 +24,7 @@ void StateChangeRules::StoreHistory(const StateChange& c, int operatorId) const 
                               "AUDITORGANIZATION, AUDITPERSON, AUDITDATE, AUDITFILENO, "
                               "CREATEDATE, CREATEUSER) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                {c.id, c.empId, c.state, c.stateDate, c.auditOrganization, c.auditPerson,
-                c.auditDate, c.auditFileNo, host::GetSysDatetime(conn_), operatorId});
+                c.auditDate, c.auditFileNo, vv::GetSysDatetime(conn_), operatorId});
 }
 
 void StateChangeRules::UpdateEmployee(int empId, const QVariant& state,

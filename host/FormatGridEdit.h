@@ -20,7 +20,6 @@ class TCaptionCatalog;
 namespace vv::host {
 
 class IDialogService;
-using vv::TCaptionCatalog;
 
 // Colours are stored as Windows colour integers: 0x00BBGGRR.
 inline QColor ColorFromBGR(quint32 bgr) {

@@ -19,7 +19,6 @@ class TCaptionCatalog;
 namespace vv::host {
 
 class IDialogService;
-using vv::TCaptionCatalog;
 class TFormatGridEdit;
 
 // Called for every condition while the statement is built, with the field ("TABLE.COLUMN"),

@@ -1,7 +1,6 @@
 #include "hostapp/AdminWindow.h"
 
 #include "db/Connection.h"
-#include "host/Common.h"
 #include "host/Dialogs.h"
 #include "hostapp/Login.h"
 #include "hostapp/Operators.h"

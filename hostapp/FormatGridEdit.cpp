@@ -5,15 +5,15 @@
 #include "dataset/DateEdit.h"
 #include "dataset/SqlText.h"
 #include "db/Connection.h"
-#include "host/CaptionCatalog.h"
-#include "host/Common.h"
 #include "host/Dialogs.h"
 #include "hostapp/CodedValues.h"
 #include "hostapp/FormatGridEditImpl.h"
 #include "hostapp/FormatGridEditModels.h"
 #include "hostapp/GridExport.h"
+#include "schema/CaptionCatalog.h"
 #include "util/DateSerial.h"
 #include "util/ErrorText.h"
+#include "util/Settings.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -360,18 +360,18 @@ void FormatGridEditImpl::setConnection(Connection& c) {
 
 // --- Opening ------------------------------------------------------------------------------------
 
-const host::TCaptionCatalog* FormatGridEditImpl::captions() {
+const vv::TCaptionCatalog* FormatGridEditImpl::captions() {
     if (catalog)
         return catalog;
     if (!ownCatalog_ && conn) {
-        ownCatalog_ = std::make_unique<host::TCaptionCatalog>();
+        ownCatalog_ = std::make_unique<vv::TCaptionCatalog>();
         ownCatalog_->load(*conn);
     }
     return ownCatalog_.get();
 }
 
 std::pair<QString, QString> FormatGridEditImpl::sourceOf(const QString& field) const {
-    const host::TCaptionCatalog* cat = catalog ? catalog : ownCatalog_.get();
+    const vv::TCaptionCatalog* cat = catalog ? catalog : ownCatalog_.get();
     const QString upper = field.toUpper();
     if (!cat)
         return {QString(), upper};
@@ -399,7 +399,7 @@ QString FormatGridEditImpl::captionOf(const QString& field) const {
     const auto own = captionOverrides.constFind(upper);
     if (own != captionOverrides.constEnd())
         return *own;
-    const host::TCaptionCatalog* cat = catalog ? catalog : ownCatalog_.get();
+    const vv::TCaptionCatalog* cat = catalog ? catalog : ownCatalog_.get();
     if (!cat)
         return field;
     // The caption of a column of the statement's tables, in the order they are named; any
@@ -464,7 +464,7 @@ void FormatGridEditImpl::buildColumns() {
     // Coded columns: the edit style the catalogue names for the column in the first of the
     // statement's tables that has one.
     QHash<int, std::shared_ptr<const CodeMap>> codes;
-    const host::TCaptionCatalog* cat = captions();
+    const vv::TCaptionCatalog* cat = captions();
     if (cat && conn) {
         for (int c = 0; c < model_->columnCount(); ++c) {
             const int f = model_->fieldOfColumn(c);
@@ -540,7 +540,7 @@ void FormatGridEditImpl::loadLayout() {
     layout_.clear();
     if (registryKey.isEmpty())
         return;
-    const QStringList stored = host::Registry::value(registryKey, kLayoutValue).toStringList();
+    const QStringList stored = vv::Registry::value(registryKey, kLayoutValue).toStringList();
     for (const QString& entry : stored) {
         const QStringList parts = entry.split(QLatin1Char('|'));
         if (parts.size() != 3 || parts.at(0).isEmpty())
@@ -557,7 +557,7 @@ void FormatGridEditImpl::saveLayout() {
     QStringList stored;
     for (const ColumnLayout& c : layout_)
         stored << QStringLiteral("%1|%2|%3").arg(c.field).arg(c.width).arg(c.visible ? 1 : 0);
-    host::Registry::setValue(registryKey, kLayoutValue, stored);
+    vv::Registry::setValue(registryKey, kLayoutValue, stored);
 }
 
 void FormatGridEditImpl::applyLayout() {

@@ -116,7 +116,7 @@ public:
     QStringList readOnlyFields;
     QStringList codeFields;
     QStringList keyFields;
-    const host::TCaptionCatalog* catalog = nullptr;
+    const vv::TCaptionCatalog* catalog = nullptr;
     QString registryKey;
     host::IDialogService* dialogs = nullptr;
     QString title;
@@ -148,7 +148,7 @@ private:
     QString captionOf(const QString& field) const;
     // The statement's table and column a field shows; no table when none of them has it.
     std::pair<QString, QString> sourceOf(const QString& field) const;
-    const host::TCaptionCatalog* captions();
+    const vv::TCaptionCatalog* captions();
 
     std::unique_ptr<Dataset> ds_;
     DatasetModel* model_ = nullptr;
@@ -162,7 +162,7 @@ private:
     QTimer* saveTimer_ = nullptr;
     QTimer* fetchTimer_ = nullptr;
     QList<QMetaObject::Connection> selectionConnections_;
-    std::unique_ptr<host::TCaptionCatalog> ownCatalog_;
+    std::unique_ptr<vv::TCaptionCatalog> ownCatalog_;
     QStringList tables_;          // tables of the open statement
     QList<ColumnLayout> layout_;  // the user's layout, in the order shown
     bool layoutLoaded_ = false;

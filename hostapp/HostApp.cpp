@@ -11,10 +11,10 @@
 #include "db/Connection.h"
 #include "db/Identifiers.h"
 #include "host/ActionList.h"
-#include "host/CaptionCatalog.h"
-#include "host/Common.h"
 #include "host/Popedom.h"
 #include "hostapp/Popedom.h"
+#include "schema/CaptionCatalog.h"
+#include "util/Settings.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -174,7 +174,7 @@ QList<QObject*> HostApp::GetObjList(const QString& key) {
     if (key.compare(QLatin1String("PBCATCOL"), Qt::CaseInsensitive) != 0)
         return {};
     if (!captions_) {
-        auto catalog = std::make_unique<host::TCaptionCatalog>();
+        auto catalog = std::make_unique<vv::TCaptionCatalog>();
         catalog->load(conn_);
         captions_ = catalog.release();
         captions_->setParent(this);
@@ -362,10 +362,9 @@ int HostApp::nextId(const QString& table) {
 }
 
 bool HostApp::serverInfo(QString& host, int& port) {
-    host = vv::host::Registry::value(QStringLiteral("Server"), QStringLiteral("Host"))
-               .toString()
-               .trimmed();
-    port = vv::host::Registry::value(QStringLiteral("Server"), QStringLiteral("Port"), 0).toInt();
+    host =
+        vv::Registry::value(QStringLiteral("Server"), QStringLiteral("Host")).toString().trimmed();
+    port = vv::Registry::value(QStringLiteral("Server"), QStringLiteral("Port"), 0).toInt();
     return !host.isEmpty();
 }
 

@@ -146,7 +146,7 @@ private:
     HelperDemon* helper_;
 
     QHash<QString, Dataset*> lookups_;  // owned (children of this object)
-    host::TCaptionCatalog* captions_ = nullptr;
+    vv::TCaptionCatalog* captions_ = nullptr;
     std::unique_ptr<InfoConverter> converter_;
 
     QList<ConvertCall> convertCalls_;

@@ -9,7 +9,6 @@
 
 #include "db/Connection.h"
 #include "host/ActionList.h"
-#include "host/Common.h"
 #include "host/ToolWindows.h"
 #include "hostapp/WindowLayout.h"
 

@@ -2,13 +2,13 @@
 
 #include "dataset/Dataset.h"
 #include "db/Connection.h"
-#include "host/CaptionCatalog.h"
 #include "host/Dialogs.h"
 #include "hostapp/CodedValues.h"
 #include "hostapp/FormatGridEdit.h"
 #include "hostapp/SearchFormEditor.h"
 #include "hostapp/SearchFormFields.h"
 #include "hostapp/SearchFormModel.h"
+#include "schema/CaptionCatalog.h"
 #include "schema/Schema.h"
 
 #include <QAction>
@@ -24,9 +24,9 @@
 
 namespace vv::hostapp {
 
-using host::TCaptionCatalog;
 using host::TFormatGridEdit;
 using host::TSearchFrm;
+using vv::TCaptionCatalog;
 
 namespace {
 

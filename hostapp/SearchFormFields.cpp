@@ -2,7 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/Identifiers.h"
-#include "host/CaptionCatalog.h"
+#include "schema/CaptionCatalog.h"
 
 #include <QHash>
 #include <QSet>
@@ -40,7 +40,7 @@ QStringList databaseTables(Connection& conn) {
 }
 
 QList<Field> offeredFields(Connection& conn, const ConditionList& list,
-                           const host::TCaptionCatalog& captions) {
+                           const vv::TCaptionCatalog& captions) {
     const QStringList tables = databaseTables(conn);
     QHash<QString, QList<ColumnInfo>> columnsOf;
     QHash<QString, QString> realTables;

@@ -20,6 +20,6 @@ QStringList databaseTables(Connection& conn);
 // catalogue, captioned and styled from PBCATCOL. Entries naming a table or column the
 // database lacks offer nothing.
 QList<Field> offeredFields(Connection& conn, const ConditionList& list,
-                           const host::TCaptionCatalog& captions);
+                           const vv::TCaptionCatalog& captions);
 
 }  // namespace vv::hostapp::search

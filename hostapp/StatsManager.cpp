@@ -1,7 +1,6 @@
 #include "hostapp/StatsManager.h"
 
 #include "db/Connection.h"
-#include "host/CaptionCatalog.h"
 #include "host/Dialogs.h"
 #include "host/Popedom.h"
 #include "host/UnitInstitution.h"
@@ -10,6 +9,7 @@
 #include "hostapp/Popedom.h"
 #include "hostapp/SearchForm.h"
 #include "hostapp/StatsManagerReport.h"
+#include "schema/CaptionCatalog.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -33,9 +33,9 @@ using host::GridExportSource;
 using host::IDialogService;
 using host::StatsLimitCallback;
 using host::StatsTable;
-using host::TCaptionCatalog;
 using host::TSearchFrm;
 using host::TUnitInstitution;
+using vv::TCaptionCatalog;
 
 struct StatsReport::Impl {
     StatsReport* q = nullptr;

@@ -2,8 +2,8 @@
 
 #include "db/Connection.h"
 #include "db/Identifiers.h"
-#include "host/CaptionCatalog.h"
 #include "hostapp/CodedValues.h"
+#include "schema/CaptionCatalog.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -58,7 +58,7 @@ QList<Bucket> orderBuckets(const QList<QString>& keys, const CodeMap* codes) {
 
 }  // namespace
 
-QList<Axis> offeredAxes(Connection& conn, const host::TCaptionCatalog& captions) {
+QList<Axis> offeredAxes(Connection& conn, const vv::TCaptionCatalog& captions) {
     QList<Axis> out;
     const SqlDialect& d = conn.dialect();
     const QString table = d.quoteIdentifier(Identifiers::realTable(conn, kTable));

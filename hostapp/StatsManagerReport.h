@@ -26,7 +26,7 @@ struct Axis {
 
 // Coded columns of jc_employee (persons excepted) and the year of each date column, in the
 // table's order, captioned from the catalogue.
-QList<Axis> offeredAxes(Connection& conn, const host::TCaptionCatalog& captions);
+QList<Axis> offeredAxes(Connection& conn, const vv::TCaptionCatalog& captions);
 
 // The person range as a condition on jc_employee; empty for all persons.
 QString scopeCondition(host::StatsManager::Scope scope);

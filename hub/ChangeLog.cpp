@@ -2,9 +2,11 @@
 
 #include "dataset/Dataset.h"
 #include "db/Connection.h"
+#include "db/ConnectionHelpers.h"
 #include "db/Identifiers.h"
+#include "db/KeyGenerator.h"
 #include "host/AppManager.h"
-#include "host/Common.h"
+#include "util/TcpMessage.h"
 
 #include <QSqlQuery>
 
@@ -96,7 +98,7 @@ bool isBlank(const Field& f) {
 
 void CreateRunTimeTables(Connection& conn) {
     try {
-        if (!host::TableExist(conn, kChangeTable)) {
+        if (!vv::TableExist(conn, kChangeTable)) {
             createChangeTable(conn);
             Dataset::forgetDeclaredTypes(conn);
             addCatalogueRows(conn);
@@ -134,7 +136,7 @@ bool LogJobCoHistory(host::TAppManager& app, int empId, int jobCoId, double date
     int port = 0;
     if (!app.GetServerInfor(address, port))
         return true;
-    return host::TCPIPMessage(address, port, text);
+    return vv::TCPIPMessage(address, port, text);
 }
 
 // ---- ChangeLog -----------------------------------------------------------------------------
@@ -144,9 +146,8 @@ ChangeLog::ChangeLog(Connection& conn, host::IMainApp& app) : conn_(conn), app_(
 void ChangeLog::buildColumnList() {
     QStringList employee;
     QStringList changes;
-    host::AddDefToList(conn_, QStringLiteral("Select * from jc_employee where 1=2"), employee);
-    host::AddDefToList(conn_, QStringLiteral("Select * from jc_employeechanges where 1=2"),
-                       changes);
+    vv::AddDefToList(conn_, QStringLiteral("Select * from jc_employee where 1=2"), employee);
+    vv::AddDefToList(conn_, QStringLiteral("Select * from jc_employeechanges where 1=2"), changes);
     QStringList common;
     for (const QString& name : employee) {
         // Names are written unquoted, as every column of our schema; a column that needs
@@ -161,7 +162,7 @@ void ChangeLog::buildColumnList() {
 void ChangeLog::VavavaRorirChangeLog(int empId, int action) {
     if (columns_.isEmpty())
         buildColumnList();
-    const int id = host::GetNextIDByDatabase(conn_, kChangeTable);
+    const int id = vv::GetNextIDByDatabase(conn_, kChangeTable);
     const int op = app_.currentOperator().id;
     // ID, action and operator are integers of our own; the person is bound.
     conn_.exec(QStringLiteral("insert into JC_EMPLOYEECHANGES (ID,ACTION,CREATEUSER,"
@@ -181,7 +182,7 @@ void ChangeLog::VavavaRorirChangeLog(const Dataset& dataSet, int action) {
     log.setKeyFields({QStringLiteral("ID")});
     log.open();
     log.append();
-    log.field(QStringLiteral("ID")).setValue(host::GetNextIDByDatabase(conn_, kChangeTable));
+    log.field(QStringLiteral("ID")).setValue(vv::GetNextIDByDatabase(conn_, kChangeTable));
     log.field(QStringLiteral("ACTION")).setValue(action);
     for (int i = 0; i < dataSet.fieldCount(); ++i) {
         const Field from = dataSet.field(i);

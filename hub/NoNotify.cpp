@@ -1,7 +1,7 @@
 // The reminder no-notify files: a start-up reminder stays silent until the date its file holds.
 
-#include "host/Common.h"
 #include "hub/Persondatamodule.h"
+#include "util/Settings.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -9,7 +9,7 @@
 namespace vv::hub {
 
 QString GetNoNotifyFileName(const QString& key) {
-    return host::AppEnvironmentPath() + QLatin1Char('/') + key + QStringLiteral(".dat");
+    return vv::AppEnvironmentPath() + QLatin1Char('/') + key + QStringLiteral(".dat");
 }
 
 QDate ParseNoNotifyDate(const QString& text) {

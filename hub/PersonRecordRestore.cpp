@@ -1,10 +1,10 @@
 #include "hub/PersonRecordRestore.h"
 
 #include "dataset/Dataset.h"
-#include "host/CaptionCatalog.h"
 #include "host/FormatGridEdit.h"
 #include "host/MainApp.h"
 #include "hub/ChangeLog.h"
+#include "schema/CaptionCatalog.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -45,7 +45,7 @@ TPersonRecordRestore::TPersonRecordRestore(ChangeLog& log, QWidget* parent)
     grid_->SetDialogService(&app.dialogs());
     const QList<QObject*> catalogue = app.dataServices().GetObjList(QStringLiteral("PBCATCOL"));
     if (!catalogue.isEmpty())
-        grid_->SETPBCATCOL(qobject_cast<host::TCaptionCatalog*>(catalogue.first()));
+        grid_->SETPBCATCOL(qobject_cast<vv::TCaptionCatalog*>(catalogue.first()));
     grid_->DefaultInvisibleFields()
         << QStringLiteral("ID") << QStringLiteral("ACTION") << QStringLiteral("EMPCREATEUSER");
     grid_->SetKeyFields({QStringLiteral("ID")});

@@ -3,9 +3,9 @@
 #include "common/EmployeeRules.h"
 #include "dataset/Dataset.h"
 #include "db/Connection.h"
+#include "db/ConnectionHelpers.h"
 #include "host/ActionList.h"
 #include "host/AppManager.h"
-#include "host/Common.h"
 #include "host/MainApp.h"
 #include "host/Popedom.h"
 #include "host/UnitInstitution.h"
@@ -133,7 +133,7 @@ void TVavavaRoriDM::RegAll() {
                                         QString());
 
     // 3. Today, as every start-up check sees it.
-    today_ = host::GetSysDatetime(ADOConn()).date();
+    today_ = vv::GetSysDatetime(ADOConn()).date();
 
     // 4. Menus, buttons and rights; from here on each command follows the operator's rights.
     AppManager().ActionListAddToMenu(actModule, QStringLiteral("其他"), false);

@@ -3,9 +3,9 @@
 #include "common/WindowMnemonics.h"
 #include "host/ActionList.h"
 #include "host/AppManager.h"
-#include "host/Common.h"
 #include "hub/FormRegistry.h"
 #include "hub/Persondatamodule.h"
+#include "util/Settings.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -109,12 +109,12 @@ QString TPersonMDIChildTemplate::formClassName() const {
 }
 
 QString TPersonMDIChildTemplate::helpFileName(const QString& className) {
-    return host::AppEnvironmentPath() + QLatin1Char('/') + className.mid(1) +
+    return vv::AppEnvironmentPath() + QLatin1Char('/') + className.mid(1) +
            QStringLiteral(".Infor");
 }
 
 QString TPersonMDIChildTemplate::helpStubFileName(const QString& className) {
-    return host::AppEnvironmentPath() + QStringLiteral("/_") + className.mid(1) +
+    return vv::AppEnvironmentPath() + QStringLiteral("/_") + className.mid(1) +
            QStringLiteral(".Infor");
 }
 

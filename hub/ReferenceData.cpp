@@ -2,8 +2,8 @@
 
 #include "dataset/Dataset.h"
 #include "dataset/FieldBinding.h"
+#include "dataset/LookupSource.h"
 #include "db/Connection.h"
-#include "host/Common.h"
 #include "host/MainApp.h"
 #include "hub/ChangeLog.h"
 #include "hub/Persondatamodule.h"
@@ -100,7 +100,7 @@ void TVavavaRoriDM::ReplaceDataDictionary(const QString& tableKey, Dataset*& que
     Dataset* shared = mainApp_.dataServices().sharedLookup(tableKey);
     if (!shared || shared == query)
         return;
-    host::UpdateLookupDataSet(this, shared, query);
+    vv::UpdateLookupDataSet(this, shared, query);
     query = shared;
 }
 

@@ -2,7 +2,7 @@
 
 #include "dataset/DatasetModel.h"
 #include "dataset/DateEdit.h"
-#include "host/Common.h"
+#include "db/ConnectionHelpers.h"
 #include "reminders/ReminderQueries.h"
 
 #include <QVBoxLayout>
@@ -19,7 +19,7 @@ TBornAtSomeDaysFrm::TBornAtSomeDaysFrm(TReminderQueries& queries, host::IMainApp
                    Qt::WindowCloseButtonHint);
     deBegin = new DateEdit(this);
     deBegin->setObjectName(QStringLiteral("deBegin"));
-    const QDate today = host::GetSysDatetime(queries.connection()).date();
+    const QDate today = vv::GetSysDatetime(queries.connection()).date();
     deBegin->setNullableDate(today);
     deEnd->setNullableDate(today.addDays(7));
     panelLayout()->addWidget(captionWithEditors(

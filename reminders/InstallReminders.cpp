@@ -1,7 +1,7 @@
 #include "reminders/InstallReminders.h"
 
 #include "dataset/DateEdit.h"
-#include "host/Common.h"
+#include "db/ConnectionHelpers.h"
 #include "host/MainApp.h"
 #include "host/Popedom.h"
 #include "host/UnitInstitution.h"
@@ -94,7 +94,7 @@ public:
                 case ReminderKind::Retirements:
                     // The server's date and time, 30 days on.
                     w->deEnd->setNullableDate(
-                        host::GetSysDatetime(hub_.ADOConn()).addDays(30).date());
+                        vv::GetSysDatetime(hub_.ADOConn()).addDays(30).date());
                     break;
                 case ReminderKind::Probations:
                     w->deEnd->setNullableDate(today.addDays(7));

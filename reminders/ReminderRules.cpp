@@ -3,7 +3,6 @@
 #include "dataset/Dataset.h"
 #include "db/Connection.h"
 #include "host/ActionList.h"
-#include "host/Common.h"
 #include "host/Popedom.h"
 #include "reminders/ClientTable.h"
 #include "util/DateSerial.h"

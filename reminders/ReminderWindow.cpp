@@ -2,13 +2,13 @@
 
 #include "common/ErrorDisplay.h"
 #include "dataset/DateEdit.h"
-#include "host/Common.h"
 #include "host/Dialogs.h"
 #include "host/FormatGridEdit.h"
 #include "host/GridExport.h"
 #include "host/MainApp.h"
 #include "hub/Persondatamodule.h"
 #include "reminders/ReminderQueries.h"
+#include "util/Settings.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -200,10 +200,9 @@ void TReminderFrm::restoreLayout() {
     const QList<ListColumn> columns = listColumns(kind_);
     for (int c = 0; c < columns.size(); ++c)
         grid_->setColumnHidden(c, !columns.at(c).visible);
-    const QByteArray state =
-        host::Registry::value(QString::fromLatin1(reminderInfo(kind_).layoutKey),
-                              QString::fromLatin1(kLayoutValue))
-            .toByteArray();
+    const QByteArray state = vv::Registry::value(QString::fromLatin1(reminderInfo(kind_).layoutKey),
+                                                 QString::fromLatin1(kLayoutValue))
+                                 .toByteArray();
     userLayout_ = !state.isEmpty() && grid_->horizontalHeader()->restoreState(state);
     arranging_ = false;
 }
@@ -211,9 +210,9 @@ void TReminderFrm::restoreLayout() {
 void TReminderFrm::saveLayout() {
     if (!layoutRestored_ || !userLayout_)
         return;
-    host::Registry::setValue(QString::fromLatin1(reminderInfo(kind_).layoutKey),
-                             QString::fromLatin1(kLayoutValue),
-                             grid_->horizontalHeader()->saveState());
+    vv::Registry::setValue(QString::fromLatin1(reminderInfo(kind_).layoutKey),
+                           QString::fromLatin1(kLayoutValue),
+                           grid_->horizontalHeader()->saveState());
 }
 
 void TReminderFrm::keyPressEvent(QKeyEvent* event) {
@@ -233,8 +232,8 @@ void TReminderFrm::showEvent(QShowEvent* event) {
     if (!placed_) {
         placed_ = true;
         const QByteArray geometry =
-            host::Registry::value(QString::fromLatin1(reminderInfo(kind_).layoutKey),
-                                  QString::fromLatin1(kGeometryValue))
+            vv::Registry::value(QString::fromLatin1(reminderInfo(kind_).layoutKey),
+                                QString::fromLatin1(kGeometryValue))
                 .toByteArray();
         if (geometry.isEmpty() || !restoreGeometry(geometry)) {
             if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -253,8 +252,8 @@ void TReminderFrm::showEvent(QShowEvent* event) {
 void TReminderFrm::hideEvent(QHideEvent* event) {
     saveLayout();
     if (placed_)
-        host::Registry::setValue(QString::fromLatin1(reminderInfo(kind_).layoutKey),
-                                 QString::fromLatin1(kGeometryValue), saveGeometry());
+        vv::Registry::setValue(QString::fromLatin1(reminderInfo(kind_).layoutKey),
+                               QString::fromLatin1(kGeometryValue), saveGeometry());
     QWidget::hideEvent(event);
 }
 

@@ -2,7 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/DbError.h"
-#include "host/Common.h"
+#include "db/KeyGenerator.h"
 #include "import/core/ImportTypes.h"
 #include "import/core/TargetRow.h"
 #include "schema/Schema.h"
@@ -311,7 +311,7 @@ int ImportJournal::write(Connection& conn, int operatorId, const ZdiConfig& conf
     closeInserts();
     ensureTables(conn);
     const QString table = config.DestTableName.toUpper();
-    const int batch = host::GetNextIDByDatabase(conn, kBatch);
+    const int batch = vv::GetNextIDByDatabase(conn, kBatch);
     conn.exec(
         QStringLiteral("insert into IMPORT_BATCH (BATCHID, OPERATORID, IMPORTTIME, "
                        "DESTTABLE, SOURCETEXT, SOURCETABLE, UNDONE) values (?, ?, ?, ?, ?, ?, ?)"),

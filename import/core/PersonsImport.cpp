@@ -1,7 +1,7 @@
 #include "import/core/PersonsImport.h"
 
 #include "db/Connection.h"
-#include "host/Common.h"
+#include "db/KeyGenerator.h"
 #include "import/core/ColumnCatalog.h"
 #include "import/core/DateText.h"
 #include "import/core/PersonDefaults.h"
@@ -413,7 +413,7 @@ void PersonsImport::importRow(Plan& plan, const QVariantList& row, ImportResult&
             }
         }
         TargetRow person(system_, *plan.target, kEmpId);
-        person.set(kEmpId, host::GetNextIDByDatabase(system_, kEmployee));
+        person.set(kEmpId, vv::GetNextIDByDatabase(system_, kEmployee));
         person.set(QStringLiteral("CREATEUSER"), options_.operatorId);
         person.set(QStringLiteral("CREATEDATE"), created);
         fill(plan, person, row);
@@ -432,7 +432,7 @@ void PersonsImport::importRow(Plan& plan, const QVariantList& row, ImportResult&
 
     if (plan.table == QLatin1String("ZP_INVITEE")) {
         TargetRow applicant(system_, *plan.target, QStringLiteral("INVETEEID"));
-        applicant.set(QStringLiteral("INVETEEID"), host::GetNextIDByDatabase(system_, kEmployee));
+        applicant.set(QStringLiteral("INVETEEID"), vv::GetNextIDByDatabase(system_, kEmployee));
         applicant.set(QStringLiteral("CREATEUSER"), options_.operatorId);
         applicant.set(QStringLiteral("CREATEDATE"), created);
         fill(plan, applicant, row);
@@ -459,7 +459,7 @@ void PersonsImport::importRow(Plan& plan, const QVariantList& row, ImportResult&
         const bool isNew = found.empty();
         if (isNew) {
             TargetRow fresh(system_, *plan.target, id);
-            fresh.set(id, host::GetNextIDByDatabase(system_, plan.table));
+            fresh.set(id, vv::GetNextIDByDatabase(system_, plan.table));
             fresh.set(kEmpId, empId);
             fresh.set(QStringLiteral("BEGINDATE"), created);
             fresh.set(QStringLiteral("PERSONINCOMETAXPOINT"), 1000);
@@ -493,7 +493,7 @@ void PersonsImport::importRow(Plan& plan, const QVariantList& row, ImportResult&
 
     // Education, contacts, titles and qualifications: a new row of the person.
     TargetRow sub(system_, *plan.target, id);
-    sub.set(id, host::GetNextIDByDatabase(system_, plan.table));
+    sub.set(id, vv::GetNextIDByDatabase(system_, plan.table));
     sub.set(kEmpId, empId);
     fill(plan, sub, row);
     // Whether the degree was earned after starting work: "no" unless the source says.

@@ -2,7 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/DbError.h"
-#include "host/Common.h"
+#include "db/KeyGenerator.h"
 #include "host/UnitInstitution.h"
 #include "import/core/ColumnCatalog.h"
 #include "import/core/DateText.h"
@@ -181,7 +181,7 @@ struct ZomarImport::Plan {
         KeyBlock& block = keyBlocks[table];
         if (block.left == 0) {
             block.left = std::clamp(rowsLeft, 1, 1024);
-            block.next = host::GetNextIDByDatabase(conn, table, block.left);
+            block.next = vv::GetNextIDByDatabase(conn, table, block.left);
         }
         --block.left;
         return block.next++;

@@ -10,10 +10,9 @@
 #include "dataset/DateEdit.h"
 #include "dataset/FieldBinding.h"
 #include "db/Connection.h"
+#include "db/ConnectionHelpers.h"
 #include "db/Identifiers.h"
 #include "host/AppManager.h"
-#include "host/CaptionCatalog.h"
-#include "host/Common.h"
 #include "host/Dialogs.h"
 #include "host/FormatGridEdit.h"
 #include "host/InfoKinds.h"
@@ -25,7 +24,9 @@
 #include "hub/FormRegistry.h"
 #include "hub/PersonRecordRestore.h"
 #include "hub/Persondatamodule.h"
+#include "schema/CaptionCatalog.h"
 #include "schema/RowKey.h"
+#include "util/Settings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -607,7 +608,7 @@ void TEmployeeGirdFrm::FormCreate() {
         const QList<QObject*> catalogue =
             hub_.MainApp().dataServices().GetObjList(QStringLiteral("PBCATCOL"));
         if (!catalogue.isEmpty()) {
-            if (auto* cat = qobject_cast<host::TCaptionCatalog*>(catalogue.first()))
+            if (auto* cat = qobject_cast<vv::TCaptionCatalog*>(catalogue.first()))
                 for (host::TFormatGridEdit* g : {fgePersonBase, fgeEducate, fgeFamily, fgeSymbol})
                     g->SETPBCATCOL(cat);
         }
@@ -671,7 +672,7 @@ void TEmployeeGirdFrm::loadOptions() {
     QCheckBox* boxes[] = {ceModifyJobPara, ceSubInforActive, ceSearchInFocusField, ceBufferLoadAll,
                           ceDisplayActive};
     for (std::size_t i = 0; i < std::size(kOptions); ++i) {
-        const QVariant stored = host::Registry::value(QString(), QLatin1String(kOptions[i].value));
+        const QVariant stored = vv::Registry::value(QString(), QLatin1String(kOptions[i].value));
         if (!stored.isValid())
             continue;
         const QSignalBlocker block(boxes[i]);
@@ -686,8 +687,7 @@ void TEmployeeGirdFrm::saveOptions() {
     const QCheckBox* boxes[] = {ceModifyJobPara, ceSubInforActive, ceSearchInFocusField,
                                 ceBufferLoadAll, ceDisplayActive};
     for (std::size_t i = 0; i < std::size(kOptions); ++i)
-        host::Registry::setValue(QString(), QLatin1String(kOptions[i].value),
-                                 boxes[i]->isChecked());
+        vv::Registry::setValue(QString(), QLatin1String(kOptions[i].value), boxes[i]->isChecked());
 }
 
 void TEmployeeGirdFrm::applyJobParaOption() {
@@ -848,7 +848,7 @@ void TEmployeeGirdFrm::onPersonFieldChanged(const QString& name) {
             if (ds->field(kEmpId).asInt() == currentEmpId_)
                 nameLabel->setText(ds->field(name).asString());
         } else if (name == QLatin1String("STATE")) {
-            ds->field(QStringLiteral("STATEDATE")).setValue(host::GetSysDatetime(hub_.ADOConn()));
+            ds->field(QStringLiteral("STATEDATE")).setValue(vv::GetSysDatetime(hub_.ADOConn()));
         } else if (name == QLatin1String("JOBCORRESPONDID") && ceModifyJobPara->isChecked()) {
             const Field category = ds->field(name);
             if (category.isNull())

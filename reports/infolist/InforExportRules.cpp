@@ -3,7 +3,7 @@
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/Identifiers.h"
-#include "host/Common.h"
+#include "db/KeyGenerator.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -220,7 +220,7 @@ QString exportStatement(const ExportChoice& choice, const QString& personConditi
 }
 
 int saveExportChoice(Connection& conn, const QString& name, const ExportChoice& choice) {
-    const int id = host::GetNextIDByDatabase(conn, QStringLiteral("JC_EXPINFOR"));
+    const int id = vv::GetNextIDByDatabase(conn, QStringLiteral("JC_EXPINFOR"));
     conn.exec(QStringLiteral("insert into JC_EXPINFOR (ID, EXPNAME, EXPTABLE, CANEXPFIELD, "
                              "EXPFIELD, CANGBFIELD, GBFIELD) values (?, ?, ?, ?, ?, ?, ?)"),
               {id, name, typesPacket(choice.exported), fieldsPacket(choice.notExportedFields),

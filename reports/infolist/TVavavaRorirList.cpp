@@ -3,13 +3,13 @@
 #include "common/ErrorDisplay.h"
 #include "db/Connection.h"
 #include "host/AppManager.h"
-#include "host/Common.h"
 #include "host/Dialogs.h"
 #include "host/GridExport.h"
 #include "host/MainApp.h"
 #include "host/Popedom.h"
 #include "hub/FormRegistry.h"
 #include "hub/Persondatamodule.h"
+#include "util/TcpMessage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -254,7 +254,7 @@ void TVavavaRorirList::actSynchronizeExecute() {
     const QString text =
         QStringLiteral("SYNCHRONIZATIONVAVAVARORIR\r") +
         (hub_.MainApp().currentOperator().yesNo ? QStringLiteral("1") : QStringLiteral("0"));
-    host::TCPIPMessage(address, port, text);
+    vv::TCPIPMessage(address, port, text);
 }
 
 int TVavavaRorirList::actLocalSynchronizeExecute() {

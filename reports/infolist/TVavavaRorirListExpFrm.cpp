@@ -2,8 +2,8 @@
 
 #include "common/ErrorDisplay.h"
 #include "db/Connection.h"
+#include "db/ConnectionHelpers.h"
 #include "db/DbError.h"
-#include "host/Common.h"
 #include "host/Dialogs.h"
 #include "host/FormatGridEdit.h"
 #include "host/GridExport.h"
@@ -73,7 +73,7 @@ TVavavaRorirListExpFrm::TVavavaRorirListExpFrm(QWidget* parent)
     header->addStretch();
     header->addWidget(new QLabel(
         QStringLiteral("操作时间：") +
-            host::GetSysDatetime(hub_.ADOConn()).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+            vv::GetSysDatetime(hub_.ADOConn()).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
         this));
     layout->addLayout(header);
     auto* hintBox = new QGroupBox(QStringLiteral("在此步骤您可以："), this);

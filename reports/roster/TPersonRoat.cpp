@@ -3,8 +3,7 @@
 #include "common/ErrorDisplay.h"
 #include "dataset/Dataset.h"
 #include "db/Connection.h"
-#include "host/CaptionCatalog.h"
-#include "host/Common.h"
+#include "db/ConnectionHelpers.h"
 #include "host/Dialogs.h"
 #include "host/FormatGridEdit.h"
 #include "host/MainApp.h"
@@ -15,6 +14,7 @@
 #include "reports/roster/RosterCondition.h"
 #include "reports/roster/RosterFile.h"
 #include "reports/roster/TPersonRoatPreview.h"
+#include "schema/CaptionCatalog.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -120,13 +120,13 @@ TPersonRoat::TPersonRoat(QWidget* parent)
     setWindowFlag(Qt::Tool);
 
     // 1. The server date (for the age), the caption catalogue.
-    serverDate_ = host::GetSysDatetime(conn_).date();
+    serverDate_ = vv::GetSysDatetime(conn_).date();
     const QList<QObject*> catalogs =
         hub_.MainApp().dataServices().GetObjList(QStringLiteral("PBCATCOL"));
     catalog_ =
-        catalogs.isEmpty() ? nullptr : qobject_cast<const host::TCaptionCatalog*>(catalogs.first());
+        catalogs.isEmpty() ? nullptr : qobject_cast<const vv::TCaptionCatalog*>(catalogs.first());
     if (!catalog_) {
-        ownCatalog_ = std::make_unique<host::TCaptionCatalog>();
+        ownCatalog_ = std::make_unique<vv::TCaptionCatalog>();
         ownCatalog_->load(conn_);
         catalog_ = ownCatalog_.get();
     }
@@ -369,7 +369,7 @@ void TPersonRoat::btnConditionClick() {
     form.AddOperator(QStringLiteral("SubIN"), QStringLiteral("隶属于"),
                      {kEmployeeTable + QStringLiteral(".ORGANIZATION")});
     if (catalog_)
-        form.SetCaptionCatalog(const_cast<host::TCaptionCatalog*>(catalog_));
+        form.SetCaptionCatalog(const_cast<vv::TCaptionCatalog*>(catalog_));
     form.SetDialogService(&dialogs_);
     form.SetQueryConditionAndDBConn(conditionFields(), conn_);
     if (!detailConditionStruct_.isEmpty())

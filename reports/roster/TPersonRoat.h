@@ -106,8 +106,8 @@ private:
     hub::TVavavaRoriDM& hub_;
     Connection& conn_;
     host::IDialogService& dialogs_;
-    std::unique_ptr<host::TCaptionCatalog> ownCatalog_;
-    const host::TCaptionCatalog* catalog_ = nullptr;
+    std::unique_ptr<vv::TCaptionCatalog> ownCatalog_;
+    const vv::TCaptionCatalog* catalog_ = nullptr;
     QDate serverDate_;
     int operatorId_ = 0;
     QString detailCondition_;

@@ -7,11 +7,11 @@
 
 #include "dataset/Dataset.h"
 #include "dataset/DateEdit.h"
-#include "host/CaptionCatalog.h"
-#include "host/Common.h"
 #include "hostapp/CodedValues.h"
 #include "hostapp/FormatGridEdit.h"
 #include "hostapp/GridExport.h"
+#include "schema/CaptionCatalog.h"
+#include "util/Settings.h"
 
 #include <QAbstractItemDelegate>
 #include <QComboBox>
@@ -145,7 +145,7 @@ protected:
         return out.join(QLatin1Char('|'));
     }
 
-    host::TCaptionCatalog catalog;
+    vv::TCaptionCatalog catalog;
 };
 
 TEST_P(GridTest, ShowsCaptionsCodedValuesHiddenAndReadOnlyColumns) {
@@ -307,7 +307,7 @@ TEST_P(GridTest, ColumnLayoutSurvivesClosingAndReopening) {
         EXPECT_EQ(g->Fields().first(), QStringLiteral("NOTE"));
         EXPECT_EQ(g->ColumnWidth(QStringLiteral("NAME")), 177);
     }
-    EXPECT_FALSE(host::Registry::value(QStringLiteral("GridTest"), QStringLiteral("Columns"))
+    EXPECT_FALSE(vv::Registry::value(QStringLiteral("GridTest"), QStringLiteral("Columns"))
                      .toStringList()
                      .isEmpty());
     {
@@ -349,7 +349,7 @@ TEST_P(GridTest, ColumnsFitTheirContentsUntilTheUserArrangesThem) {
     const int fitted = g->ColumnWidth(QStringLiteral("NOTE"));
     EXPECT_GT(fitted, before);
     EXPECT_GE(fitted, g->Grid()->fontMetrics().horizontalAdvance(longNote));
-    EXPECT_TRUE(host::Registry::value(QStringLiteral("FitGrid"), QStringLiteral("Columns"))
+    EXPECT_TRUE(vv::Registry::value(QStringLiteral("FitGrid"), QStringLiteral("Columns"))
                     .toStringList()
                     .isEmpty());
     g->SetActive(false);

@@ -7,16 +7,19 @@
 #include "TestHost.h"
 
 #include "dataset/Dataset.h"
+#include "dataset/LookupSource.h"
 #include "db/Connection.h"
+#include "db/ConnectionHelpers.h"
 #include "host/AddIn.h"
 #include "host/AppManager.h"
-#include "host/CaptionCatalog.h"
-#include "host/Common.h"
 #include "hostapp/BusyNotice.h"
 #include "hostapp/DialogService.h"
 #include "hostapp/HostApp.h"
 #include "hostapp/WindowLayout.h"
+#include "schema/CaptionCatalog.h"
 #include "util/DateSerial.h"
+#include "util/Settings.h"
+#include "util/TcpMessage.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -101,8 +104,8 @@ TEST(AddInRegistry, RegistrationsAreCountedAndTheFirstFactoryStays) {
 
 TEST(Registry, EverySpellingOfAKeyNamesTheSameValue) {
     DataDirScope data;
-    host::Registry::setValue(QStringLiteral("VavavaRorirRestore"), QStringLiteral("Layout"),
-                             QByteArray("\x01\x02grid"));
+    vv::Registry::setValue(QStringLiteral("VavavaRorirRestore"), QStringLiteral("Layout"),
+                           QByteArray("\x01\x02grid"));
     const QString spellings[] = {
         QStringLiteral("VavavaRorirRestore"),
         QStringLiteral("VAVAVARORIRRESTORE"),
@@ -111,32 +114,28 @@ TEST(Registry, EverySpellingOfAKeyNamesTheSameValue) {
         QStringLiteral("/software/zomar/pavona/currentversion/runtime//vavavarorirrestore"),
     };
     for (const QString& key : spellings) {
-        EXPECT_EQ(host::Registry::value(key, QStringLiteral("layout")).toByteArray(),
+        EXPECT_EQ(vv::Registry::value(key, QStringLiteral("layout")).toByteArray(),
                   QByteArray("\x01\x02grid"))
             << key.toStdString();
     }
     // A key that only shares a prefix, or the root itself, is another key.
     EXPECT_FALSE(
-        host::Registry::value(QStringLiteral("VavavaRorir"), QStringLiteral("Layout")).isValid());
-    EXPECT_FALSE(
-        host::Registry::value(host::Registry::rootKey(), QStringLiteral("Layout")).isValid());
-    EXPECT_EQ(host::Registry::value(QStringLiteral("Other"), QStringLiteral("Layout"), 7).toInt(),
-              7);
+        vv::Registry::value(QStringLiteral("VavavaRorir"), QStringLiteral("Layout")).isValid());
+    EXPECT_FALSE(vv::Registry::value(vv::Registry::rootKey(), QStringLiteral("Layout")).isValid());
+    EXPECT_EQ(vv::Registry::value(QStringLiteral("Other"), QStringLiteral("Layout"), 7).toInt(), 7);
 
     // Nested keys under the removed one go with it; siblings stay.
-    host::Registry::setValue(QStringLiteral("VavavaRorirRestore\\Columns"), QStringLiteral("Width"),
-                             80);
-    host::Registry::setValue(QStringLiteral("Sibling"), QStringLiteral("Width"), 90);
-    host::Registry::remove(
+    vv::Registry::setValue(QStringLiteral("VavavaRorirRestore\\Columns"), QStringLiteral("Width"),
+                           80);
+    vv::Registry::setValue(QStringLiteral("Sibling"), QStringLiteral("Width"), 90);
+    vv::Registry::remove(
         QStringLiteral("\\Software\\ZOMAR\\Pavona\\CurrentVersion\\Runtime\\VAVAVARORIRRESTORE"));
+    EXPECT_FALSE(vv::Registry::value(QStringLiteral("VavavaRorirRestore"), QStringLiteral("Layout"))
+                     .isValid());
     EXPECT_FALSE(
-        host::Registry::value(QStringLiteral("VavavaRorirRestore"), QStringLiteral("Layout"))
+        vv::Registry::value(QStringLiteral("VavavaRorirRestore/Columns"), QStringLiteral("Width"))
             .isValid());
-    EXPECT_FALSE(
-        host::Registry::value(QStringLiteral("VavavaRorirRestore/Columns"), QStringLiteral("Width"))
-            .isValid());
-    EXPECT_EQ(host::Registry::value(QStringLiteral("Sibling"), QStringLiteral("Width")).toInt(),
-              90);
+    EXPECT_EQ(vv::Registry::value(QStringLiteral("Sibling"), QStringLiteral("Width")).toInt(), 90);
 
     // Kept in the data folder, where a later run reads it.
     EXPECT_TRUE(QFileInfo::exists(data.path() + QStringLiteral("/settings.ini")));
@@ -146,7 +145,7 @@ TEST(Registry, DataFolderFollowsTheEnvironmentAndIsCreated) {
     DataDirScope data;
     const QString nested = data.path() + QStringLiteral("/a/b");
     qputenv("VAVAVARORI_DATA_DIR", nested.toLocal8Bit());
-    EXPECT_EQ(host::AppEnvironmentPath(), QDir::cleanPath(nested));
+    EXPECT_EQ(vv::AppEnvironmentPath(), QDir::cleanPath(nested));
     EXPECT_TRUE(QFileInfo(nested).isDir());
 }
 
@@ -217,7 +216,7 @@ TEST(TcpMessage, TextArrivesAsUtf8AndEmptyHostSendsNothing) {
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
     const QString text = QStringLiteral("LogJobCoHistory\rTRUE\r12\r3\r0\r人事");
-    ASSERT_TRUE(host::TCPIPMessage(QStringLiteral("127.0.0.1"), server.serverPort(), text));
+    ASSERT_TRUE(vv::TCPIPMessage(QStringLiteral("127.0.0.1"), server.serverPort(), text));
 
     ASSERT_TRUE(server.waitForNewConnection(5000));
     QTcpSocket* peer = server.nextPendingConnection();
@@ -228,15 +227,15 @@ TEST(TcpMessage, TextArrivesAsUtf8AndEmptyHostSendsNothing) {
     received += peer->readAll();
     EXPECT_EQ(received, text.toUtf8());
 
-    EXPECT_TRUE(host::TCPIPMessage(QString(), server.serverPort(), text));
-    EXPECT_TRUE(host::TCPIPMessage(QStringLiteral("  "), server.serverPort(), text));
+    EXPECT_TRUE(vv::TCPIPMessage(QString(), server.serverPort(), text));
+    EXPECT_TRUE(vv::TCPIPMessage(QStringLiteral("  "), server.serverPort(), text));
     EXPECT_FALSE(server.waitForNewConnection(200));
 
     // Nobody listening: not delivered.
     const quint16 port = server.serverPort();
     server.close();
-    EXPECT_FALSE(host::TCPIPMessage(QStringLiteral("127.0.0.1"), port, text));
-    EXPECT_FALSE(host::TCPIPMessage(QStringLiteral("127.0.0.1"), 0, text));
+    EXPECT_FALSE(vv::TCPIPMessage(QStringLiteral("127.0.0.1"), port, text));
+    EXPECT_FALSE(vv::TCPIPMessage(QStringLiteral("127.0.0.1"), 0, text));
 }
 
 // --- Busy notice -----------------------------------------------------------------------------
@@ -383,7 +382,7 @@ TEST_P(Shell, CaptionCatalogFallsBackFromTableToColumnToName) {
     TestHost h(conn());
     const QList<QObject*> objs = h.app().GetObjList(QStringLiteral("PBCATCOL"));
     ASSERT_EQ(objs.size(), 1);
-    auto* catalog = qobject_cast<host::TCaptionCatalog*>(objs.first());
+    auto* catalog = qobject_cast<vv::TCaptionCatalog*>(objs.first());
     ASSERT_NE(catalog, nullptr);
     EXPECT_EQ(h.app().GetObjList(QStringLiteral("PBCATCOL")).first(), catalog);
     EXPECT_TRUE(h.app().GetObjList(QStringLiteral("NOSUCHLIST")).isEmpty());
@@ -488,7 +487,7 @@ TEST_P(Shell, UpdateLookupDataSetRepointsLookupsOfTheOwnersDatasets) {
     ASSERT_FALSE(persons->isEmpty());
     EXPECT_TRUE(persons->field(QStringLiteral("PLACENAME")).isNull());
 
-    host::UpdateLookupDataSet(&hub, shared, own);
+    vv::UpdateLookupDataSet(&hub, shared, own);
     const QString place = persons->field(QStringLiteral("PLACE")).asString();
     EXPECT_EQ(persons->field(QStringLiteral("PLACENAME")).asString(),
               shared->lookup(QStringLiteral("IDCODE"), place, QStringLiteral("NAME")).toString());
@@ -496,27 +495,27 @@ TEST_P(Shell, UpdateLookupDataSetRepointsLookupsOfTheOwnersDatasets) {
 }
 
 TEST_P(Shell, CommonRoutinesAnswerFromTheDatabase) {
-    EXPECT_TRUE(host::TableExist(conn(), QStringLiteral("jc_employee")));
-    EXPECT_TRUE(host::TableExist(conn(), QStringLiteral("JC_EMPLOYEE")));
-    EXPECT_FALSE(host::TableExist(conn(), QStringLiteral("JC_EMPLOYEECHANGES_NONE")));
+    EXPECT_TRUE(vv::TableExist(conn(), QStringLiteral("jc_employee")));
+    EXPECT_TRUE(vv::TableExist(conn(), QStringLiteral("JC_EMPLOYEE")));
+    EXPECT_FALSE(vv::TableExist(conn(), QStringLiteral("JC_EMPLOYEECHANGES_NONE")));
 
     const QDateTime when(QDate(2024, 2, 29), QTime(8, 30, 5));
     const QVariant back =
-        conn().scalar(QStringLiteral("select ") + host::GetDateStringVIADataBase(conn(), when));
+        conn().scalar(QStringLiteral("select ") + vv::GetDateStringVIADataBase(conn(), when));
     EXPECT_EQ(DateSerial::parseDbValue(back), when);
-    EXPECT_TRUE(host::GetSysDatetime(conn()).isValid());
+    EXPECT_TRUE(vv::GetSysDatetime(conn()).isValid());
 
     QStringList fields{QStringLiteral("KEPT")};
-    host::AddDefToList(conn(),
-                       QStringLiteral("select e.empid, e.Name, u.unitname as name, u.UNITCODE from "
-                                      "jc_employee e, jc_unit u where 1=2"),
-                       fields);
+    vv::AddDefToList(conn(),
+                     QStringLiteral("select e.empid, e.Name, u.unitname as name, u.UNITCODE from "
+                                    "jc_employee e, jc_unit u where 1=2"),
+                     fields);
     EXPECT_EQ(fields,
               (QStringList{QStringLiteral("KEPT"), QStringLiteral("EMPID"), QStringLiteral("NAME"),
                            QStringLiteral("NAME_1"), QStringLiteral("UNITCODE")}));
     QStringList none;
     EXPECT_THROW(
-        host::AddDefToList(conn(), QStringLiteral("select * from NO_SUCH_TABLE where 1=2"), none),
+        vv::AddDefToList(conn(), QStringLiteral("select * from NO_SUCH_TABLE where 1=2"), none),
         DbError);
 }
 
@@ -527,9 +526,9 @@ TEST_P(Shell, AppManagerReachesTheHostServices) {
     QString server;
     int port = -1;
     EXPECT_FALSE(manager.GetServerInfor(server, port));
-    host::Registry::setValue(QStringLiteral("Server"), QStringLiteral("Host"),
-                             QStringLiteral("10.1.2.3"));
-    host::Registry::setValue(QStringLiteral("Server"), QStringLiteral("Port"), 7301);
+    vv::Registry::setValue(QStringLiteral("Server"), QStringLiteral("Host"),
+                           QStringLiteral("10.1.2.3"));
+    vv::Registry::setValue(QStringLiteral("Server"), QStringLiteral("Port"), 7301);
     EXPECT_TRUE(manager.GetServerInfor(server, port));
     EXPECT_EQ(server, QStringLiteral("10.1.2.3"));
     EXPECT_EQ(port, 7301);

@@ -7,7 +7,6 @@
 #include "db/Connection.h"
 #include "host/ActionList.h"
 #include "host/AppManager.h"
-#include "host/Common.h"
 #include "hostapp/HostApp.h"
 #include "hostapp/MainWindow.h"
 #include "hostapp/Popedom.h"

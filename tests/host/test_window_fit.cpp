@@ -5,7 +5,6 @@
 #include "TestHost.h"
 
 #include "db/Connection.h"
-#include "host/Common.h"
 #include "hostapp/AdminWindow.h"
 #include "hostapp/DialogService.h"
 #include "hostapp/HostApp.h"

@@ -10,10 +10,10 @@
 #include "dataset/Dataset.h"
 #include "db/Connection.h"
 #include "host/AppManager.h"
-#include "host/Common.h"
 #include "hub/ChangeLog.h"
 #include "hub/EmployeeRowRules.h"
 #include "util/DateSerial.h"
+#include "util/Settings.h"
 
 #include <memory>
 
@@ -336,9 +336,9 @@ TEST_P(EmployeeRulesTest, PostChangesItsCategoryAndTheChangeIsReportedAfterTheSt
         "insert into jc_UnitAddress (UnitCode, RelationID) values ('J01', 7), ('J02', 9)"));
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-    host::Registry::setValue(QStringLiteral("Server"), QStringLiteral("Host"),
-                             QStringLiteral("127.0.0.1"));
-    host::Registry::setValue(QStringLiteral("Server"), QStringLiteral("Port"), server.serverPort());
+    vv::Registry::setValue(QStringLiteral("Server"), QStringLiteral("Host"),
+                           QStringLiteral("127.0.0.1"));
+    vv::Registry::setValue(QStringLiteral("Server"), QStringLiteral("Port"), server.serverPort());
 
     auto ds = personQuery();
     EmployeeRowRules rowRules(*rules_, *ds);
@@ -403,9 +403,9 @@ TEST_P(EmployeeRulesTest, CategoryReportWithoutServerSendsNothingAndUnreachableS
         ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
         port = probe.serverPort();
     }
-    host::Registry::setValue(QStringLiteral("Server"), QStringLiteral("Host"),
-                             QStringLiteral("127.0.0.1"));
-    host::Registry::setValue(QStringLiteral("Server"), QStringLiteral("Port"), port);
+    vv::Registry::setValue(QStringLiteral("Server"), QStringLiteral("Host"),
+                           QStringLiteral("127.0.0.1"));
+    vv::Registry::setValue(QStringLiteral("Server"), QStringLiteral("Port"), port);
     EXPECT_FALSE(hub::LogJobCoHistory(*app_, 1, 7, 0));
 
     auto ds = personQuery();

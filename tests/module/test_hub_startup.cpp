@@ -6,9 +6,9 @@
 
 #include "dataset/Dataset.h"
 #include "db/Connection.h"
+#include "db/ConnectionHelpers.h"
 #include "host/ActionList.h"
 #include "host/AddIn.h"
-#include "host/Common.h"
 #include "hostapp/Popedom.h"
 #include "hub/HubInstallers.h"
 #include "hub/VavavaRori.h"
@@ -175,7 +175,7 @@ TEST_P(HubStartup, RunsEveryStepForTheOperator) {
     ASSERT_TRUE(write);
     EXPECT_EQ(write->kind, 3);
     EXPECT_EQ(write->description, QStringLiteral("修改、编辑权限"));
-    EXPECT_EQ(hub.Today(), host::GetSysDatetime(conn()).date());
+    EXPECT_EQ(hub.Today(), vv::GetSysDatetime(conn()).date());
 
     // The data repair fills missing state dates only.
     const auto stateDate = [&](int empId) {
@@ -222,7 +222,7 @@ TEST_P(HubStartup, RunsEveryStepForTheOperator) {
     EXPECT_EQ(hub.aqProvince,
               app.sharedLookup(QStringLiteral("DA_PROVINCEANDCITY|IDCODE=PARENTID")));
     EXPECT_EQ(hub.aqCity, app.sharedLookup(QStringLiteral("DA_PROVINCEANDCITY|IDCODE<>PARENTID")));
-    EXPECT_TRUE(host::TableExist(conn(), QStringLiteral("JC_EMPLOYEECHANGES")));
+    EXPECT_TRUE(vv::TableExist(conn(), QStringLiteral("JC_EMPLOYEECHANGES")));
     for (Dataset* d : {hub.aqUnit, hub.aqAllPerson, hub.aqPersonState, hub.aqJobParameter})
         EXPECT_TRUE(d->isOpen()) << d->objectName().toStdString();
     EXPECT_EQ(hub.aqAllPerson->recordCount(), 2);
@@ -240,7 +240,7 @@ TEST_P(HubStartup, AReminderRunsOnlyWhenItsCommandIsEnabledAndNotSilenced) {
                            ScopedFormClass::plainWindow());
     ScopedFormClass leave(QStringLiteral("TFutureLeaveOfficeFrm"), &QWidget::staticMetaObject,
                           ScopedFormClass::plainWindow());
-    const QDate today = host::GetSysDatetime(conn()).date();
+    const QDate today = vv::GetSysDatetime(conn()).date();
     ASSERT_TRUE(hub::SaveNoNotifyDate(QStringLiteral("BornNoNotify"), today));
     ASSERT_TRUE(hub::SaveNoNotifyDate(QStringLiteral("TryOutNoNotify"), today.addDays(-1)));
     // The birthday reminder is silenced until today, the probation one was until yesterday;
@@ -335,7 +335,7 @@ TEST_P(HubStartup, AFailingStepStopsTheSequenceWithItsError) {
             [&] {
                 return hub->aq_DA_COUNTRY == host.app().sharedLookup(QStringLiteral("DA_COUNTRY"));
             },
-            /*8*/ [&] { return host::TableExist(cn, QStringLiteral("JC_EMPLOYEECHANGES")); },
+            /*8*/ [&] { return vv::TableExist(cn, QStringLiteral("JC_EMPLOYEECHANGES")); },
             /*9*/ [&] { return hub->aqJobParameter->isOpen(); },
             /*10*/ [&] { return !ran.isEmpty(); },
             /*11*/ [&] { return hub->IsOrgVariant(); },

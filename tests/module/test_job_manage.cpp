@@ -14,11 +14,11 @@
 #include "events/Jobmanage.h"
 #include "events/JobmanagePrior.h"
 #include "events/RevertPersonState.h"
-#include "host/Common.h"
 #include "host/FormatGridEdit.h"
 #include "hostapp/HostApp.h"
 #include "hub/Personmdichildtempl.h"
 #include "util/DateSerial.h"
+#include "util/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -311,9 +311,9 @@ TEST_P(JobChangeTest, ASaveWritesTheRowThePersonTheNotificationsAndTheMessage) {
 TEST_P(JobChangeTest, OnlyAStoredCategoryChangeIsReportedToTheServer) {
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-    host::Registry::setValue(QStringLiteral("Server"), QStringLiteral("Host"),
-                             QStringLiteral("127.0.0.1"));
-    host::Registry::setValue(QStringLiteral("Server"), QStringLiteral("Port"), server.serverPort());
+    vv::Registry::setValue(QStringLiteral("Server"), QStringLiteral("Host"),
+                           QStringLiteral("127.0.0.1"));
+    vv::Registry::setValue(QStringLiteral("Server"), QStringLiteral("Port"), server.serverPort());
 
     events::TJobManage& w = windowOn(501);
     addJob(QStringLiteral("102"), QStringLiteral("10201"));

@@ -8,10 +8,10 @@
 #include "dataset/Dataset.h"
 #include "employee/Vavavaroririnputfrm.h"
 #include "host/AppManager.h"
-#include "host/Common.h"
 #include "host/FormatGridEdit.h"
 #include "host/UnitInstitution.h"
 #include "hub/PersonRecordRestore.h"
+#include "util/Settings.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -529,12 +529,12 @@ TEST_P(PersonWindowTest, CoefficientFollowsTheCategoryOnlyWhenUnlocked) {
 
     // The unlocked coefficient is remembered for the next window.
     w.close();
-    EXPECT_TRUE(host::Registry::value(QString(), QStringLiteral("AllowModifyJobPara")).toBool());
+    EXPECT_TRUE(vv::Registry::value(QString(), QStringLiteral("AllowModifyJobPara")).toBool());
     TVavavaRorirInput& again = open();
     EXPECT_FALSE(again.isJobParaLocked());
     again.ToggleJobParaLock();
     again.close();
-    EXPECT_FALSE(host::Registry::value(QString(), QStringLiteral("AllowModifyJobPara")).toBool());
+    EXPECT_FALSE(vv::Registry::value(QString(), QStringLiteral("AllowModifyJobPara")).toBool());
 }
 
 TEST_P(PersonWindowTest, EducationAndContactRowsNeedAPerson) {

@@ -4,13 +4,14 @@
 
 #include "dataset/Dataset.h"
 #include "dataset/DateEdit.h"
-#include "host/Common.h"
+#include "db/ConnectionHelpers.h"
 #include "hostapp/MainWindow.h"
 #include "hub/Persondatamodule.h"
 #include "reminders/Bornatsomedays.h"
 #include "reminders/Futureleaveoffic.h"
 #include "reminders/InstallReminders.h"
 #include "reminders/Tryoutremind.h"
+#include "util/Settings.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -58,7 +59,7 @@ QStringList captions(QWidget* w) {
 
 class ReminderWindows : public ReminderDbTest {
 protected:
-    QDate serverToday() { return host::GetSysDatetime(conn()).date(); }
+    QDate serverToday() { return vv::GetSysDatetime(conn()).date(); }
 };
 
 TEST_P(ReminderWindows, FrameKeysAndRefresh) {
@@ -143,7 +144,7 @@ TEST_P(ReminderWindows, ColumnLayoutIsKeptUnderItsKey) {
         w.hide();
     }
     EXPECT_TRUE(
-        host::Registry::value(
+        vv::Registry::value(
             QStringLiteral(
                 "\\Software\\Zomar\\Pavona\\CurrentVersion\\Runtime\\FutureLeaveOfficRemaind"),
             QStringLiteral("Columns"))
@@ -239,7 +240,7 @@ protected:
 };
 
 TEST_P(ReminderStartup, ChecksRunInOrderAndShowWindowsThatFoundPersons) {
-    const QDate today = host::GetSysDatetime(conn()).date();
+    const QDate today = vv::GetSysDatetime(conn()).date();
     addPerson(
         person(1, QStringLiteral("生日"), QStringLiteral("女"), today.addYears(-33).addDays(3)));
     addPerson(
@@ -278,9 +279,9 @@ TEST_P(ReminderStartup, ChecksRunInOrderAndShowWindowsThatFoundPersons) {
 }
 
 TEST_P(ReminderStartup, TheSavedNoNotifyDateSilencesTheStartupCheck) {
-    const QDate today = host::GetSysDatetime(conn()).date();
+    const QDate today = vv::GetSysDatetime(conn()).date();
     addPerson(person(1, QStringLiteral("生日"), QStringLiteral("女"), today.addYears(-33)));
-    const QString file = host::AppEnvironmentPath() + QStringLiteral("/BornNoNotify.dat");
+    const QString file = vv::AppEnvironmentPath() + QStringLiteral("/BornNoNotify.dat");
 
     const struct {
         QDate saved;  // invalid: the field left empty

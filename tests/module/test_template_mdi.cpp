@@ -6,7 +6,6 @@
 #include "TestHost.h"
 #include "test_hub_fixture.h"
 
-#include "host/Common.h"
 #include "host/MainApp.h"
 #include "hostapp/WindowLayout.h"
 #include "hub/FormRegistry.h"

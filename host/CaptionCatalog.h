@@ -1,8 +1,0 @@
-#pragma once
-
-// The column-caption catalogue reads nothing but PBCATCOL: it lives in platform/.
-#include "schema/CaptionCatalog.h"
-
-namespace vv::host {
-using vv::TCaptionCatalog;
-}
