@@ -8,7 +8,6 @@
 #include <optional>
 
 class QModelIndex;
-class QPoint;
 class QTableView;
 
 namespace vv {
@@ -77,7 +76,6 @@ public:
     virtual void SetDialogService(IDialogService* dialogs) = 0;
     // The title of printouts and exports.
     virtual void SetTitle(const QString& title) = 0;
-    virtual QString Title() const = 0;
 
     // How the rows arrive. Whole: opening reads every row. Background: opening reads the
     // rows of the first screens and shows them; the rest follow in small batches while the
@@ -86,7 +84,6 @@ public:
     // that switching to Background starts reading the rest at once.
     enum class RowFetch { Whole, Background, OnDemand };
     virtual void SetRowFetch(RowFetch mode) = 0;
-    virtual RowFetch GetRowFetch() const = 0;
     // Reads the rows not read yet.
     virtual void FetchAllRows() = 0;
 
@@ -129,7 +126,6 @@ public:
 
     // --- Sorting, grouping, filtering ------------------------------------------------------
     virtual void SortBy(const QString& field, Qt::SortOrder order = Qt::AscendingOrder) = 0;
-    virtual void ClearSort() = 0;
     // Groups by the fields, outermost first; an empty list ends grouping.
     virtual void GroupBy(const QStringList& fields) = 0;
     virtual QStringList GroupFields() const = 0;
@@ -155,7 +151,6 @@ public:
     // The number of rows shown (after the filter), as the footer shows it.
     virtual int RowCount() const = 0;
     virtual QString FooterText() const = 0;
-    virtual void SetFooterVisible(bool visible) = 0;
     // The text a cell shows (a coded column's name) for a dataset row.
     virtual QString CellText(int row, const QString& field) const = 0;
     // The quick find: the dataset's rows in order, in each row the fields in the order given
@@ -171,7 +166,6 @@ public:
     virtual QString FocusedField() const = 0;
 
     // --- Output ----------------------------------------------------------------------------
-    virtual void ShowGridMenu(const QPoint& globalPos) = 0;
     virtual void PrintPreview() = 0;
 };
 

@@ -35,9 +35,7 @@ public:
     void SetRegistryKey(const QString& key) override;
     void SetDialogService(IDialogService* dialogs) override;
     void SetTitle(const QString& title) override;
-    QString Title() const override;
     void SetRowFetch(RowFetch mode) override;
-    RowFetch GetRowFetch() const override;
     void FetchAllRows() override;
     void SetOnBeforeOpen(std::function<void(Dataset&)> handler) override;
     void SetOnCreateColumns(std::function<void(TFormatGridEdit&)> handler) override;
@@ -60,7 +58,6 @@ public:
     void MoveColumn(const QString& field, int position) override;
     void FitColumnWidths() override;
     void SortBy(const QString& field, Qt::SortOrder order = Qt::AscendingOrder) override;
-    void ClearSort() override;
     void GroupBy(const QStringList& fields) override;
     QStringList GroupFields() const override;
     void FullExpand() override;
@@ -73,14 +70,12 @@ public:
     QTableView* Grid() const override;
     int RowCount() const override;
     QString FooterText() const override;
-    void SetFooterVisible(bool visible) override;
     QString CellText(int row, const QString& field) const override;
     int FindText(const QString& text, const QStringList& fields,
                  const std::function<void(int row, const QString& field, const QString& shown)>&
                      hit) const override;
     int RowOfIndex(const QModelIndex& index) const override;
     QString FocusedField() const override;
-    void ShowGridMenu(const QPoint& globalPos) override;
     void PrintPreview() override;
 
     FormatGridEditImpl& impl() const { return *d_; }

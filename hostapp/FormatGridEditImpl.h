@@ -1,12 +1,12 @@
 #pragma once
 
 #include "hostapp/FormatGridEdit.h"
+#include "hostapp/GridLayoutStore.h"
 #include "hostapp/GridMenu.h"
 
 #include <QHash>
 #include <QObject>
 #include <QPointer>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <memory>
 
@@ -36,23 +36,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-
-private:
-    FormatGridEditImpl& owner_;
-};
-
-// Editors of a formatted grid: a drop-down of names for coded columns, a date editor that
-// can be emptied for dates, the default editors otherwise.
-class FormatGridDelegate : public QStyledItemDelegate {
-    Q_OBJECT
-public:
-    FormatGridDelegate(FormatGridEditImpl& owner, QObject* parent);
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override;
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-    void setModelData(QWidget* editor, QAbstractItemModel* model,
-                      const QModelIndex& index) const override;
 
 private:
     FormatGridEditImpl& owner_;
@@ -126,19 +109,12 @@ public:
     bool readOnly = false;
     bool adjusting = false;
     bool panelWanted = false;
-    bool footerShown = true;
     host::TFormatGridEdit::RowFetch rowFetch = host::TFormatGridEdit::RowFetch::Whole;
     // Reads the rows still to come in the background (RowFetch::Background).
     void startBackgroundFetch();
     void fetchAll() const;
 
 private:
-    struct ColumnLayout {
-        QString field;  // upper case
-        int width = 0;
-        bool visible = true;
-    };
-
     void onViewRowChanged(const QModelIndex& current);
     void syncViewToDataset();
     void connectSelection();
@@ -163,12 +139,10 @@ private:
     QTimer* fetchTimer_ = nullptr;
     QList<QMetaObject::Connection> selectionConnections_;
     std::unique_ptr<vv::TCaptionCatalog> ownCatalog_;
-    QStringList tables_;          // tables of the open statement
-    QList<ColumnLayout> layout_;  // the user's layout, in the order shown
-    bool layoutLoaded_ = false;
+    QStringList tables_;  // tables of the open statement
     // Until the user arranges the columns (or a stored arrangement is read), the columns
     // fit their contents each time rows arrive and nothing is stored.
-    bool layoutFromUser_ = false;
+    GridLayoutStore layout_;
     bool applying_ = false;
     bool syncing_ = false;
     bool defaultKey_ = false;

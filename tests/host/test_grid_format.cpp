@@ -10,6 +10,7 @@
 #include "hostapp/CodedValues.h"
 #include "hostapp/FormatGridEdit.h"
 #include "hostapp/GridExport.h"
+#include "hostapp/GridLayoutStore.h"
 #include "schema/CaptionCatalog.h"
 #include "util/Settings.h"
 
@@ -603,4 +604,41 @@ TEST(CodeMap, ValuesFindTheirCodeWhateverTheirType) {
         }
         EXPECT_EQ(map.indexOf(c.stored) >= 0, c.shown != nullptr);
     }
+}
+
+// One settings key serves every statement a grid shows (the user tables of one grid): the
+// columns of one statement must not wipe out the arrangement of another.
+TEST(GridLayoutStore, StatementsSharingAKeyKeepEachOthersColumns) {
+    using vv::hostapp::GridColumnLayout;
+    using vv::hostapp::GridLayoutStore;
+    QTemporaryDir dir;
+    qputenv("VAVAVARORI_DATA_DIR", dir.path().toLocal8Bit());
+    const QString key = QStringLiteral("SharedGrid");
+    const auto text = [](const QList<GridColumnLayout>& columns) {
+        QStringList out;
+        for (const GridColumnLayout& c : columns)
+            out << QStringLiteral("%1:%2:%3").arg(c.field).arg(c.width).arg(c.visible ? 1 : 0);
+        return out.join(QLatin1Char(','));
+    };
+
+    GridLayoutStore store;
+    store.load(key);
+    // Widths the grid fitted are not the user's: nothing is stored.
+    store.update({{QStringLiteral("A"), 80, true}, {QStringLiteral("B"), 60, true}}, false);
+    store.save(key);
+    EXPECT_TRUE(vv::Registry::value(key, QStringLiteral("Columns")).toStringList().isEmpty());
+
+    // The user hides B (a hidden column reports no width) and puts it first; then the grid
+    // shows another statement under the same key.
+    EXPECT_TRUE(
+        store.update({{QStringLiteral("B"), 0, false}, {QStringLiteral("A"), 90, true}}, true));
+    EXPECT_TRUE(store.update({{QStringLiteral("C"), 50, true}}, true));
+    store.save(key);
+
+    GridLayoutStore again;
+    again.load(key);
+    EXPECT_TRUE(again.isFromUser());
+    EXPECT_EQ(text(again.columns()), QStringLiteral("C:50:1,B:60:0,A:90:1"));
+    EXPECT_FALSE(again.update({{QStringLiteral("C"), 50, true}}, true));
+    qunsetenv("VAVAVARORI_DATA_DIR");
 }
