@@ -1,6 +1,9 @@
 #include "reports/grid/EmployeeGridRules.h"
 
 #include "dataset/Dataset.h"
+#include "db/Connection.h"
+
+#include <QSqlQuery>
 
 namespace vv::reports {
 
@@ -18,6 +21,15 @@ QString PersonBaseStatement(int operatorId, const QStringList& units,
            QStringLiteral(" or ORGANIZATION is null and createuser=%1 )").arg(operatorId);
 }
 
+QStringList ActivePersonStates(Connection& conn) {
+    QStringList states;
+    QSqlQuery q =
+        conn.select(QStringLiteral("select statevalue from jc_personstate where ISACTIVE='是' "));
+    while (q.next())
+        states << q.value(0).toString();
+    return states;
+}
+
 QString ActivePersonStatement(const QString& base, const QStringList& activeStates, bool on) {
     if (!on || activeStates.isEmpty())
         return base;
@@ -26,6 +38,43 @@ QString ActivePersonStatement(const QString& base, const QStringList& activeStat
     return base +
            (hasWhere ? QStringLiteral(" and state in (") : QStringLiteral(" where state in (")) +
            values + QLatin1Char(')');
+}
+
+PersonDetailStatements DetailStatements(int empId) {
+    const QString id = QString::number(empId);
+    return {
+        QStringLiteral("Select  JC_PROPERTY.* from JC_PROPERTY  Where EmpID=") + id,
+        QStringLiteral("Select  JC_URGENCYLINKMAN.* from JC_URGENCYLINKMAN Where EmpID=") + id,
+        QStringLiteral("Select JC_EDUCATE.* from JC_EDUCATE Where EmpID=") + id,
+        QStringLiteral(
+            "Select JC_PROFESSIONCOMPETENCE.* from JC_PROFESSIONCOMPETENCE Where EmpID=") +
+            id,
+        QStringLiteral("Select * from JC_PERSONPHOTO where empid = ") + id,
+    };
+}
+
+QString UserTableStatement(const QString& table, int empId) {
+    return QStringLiteral("Select %1.* from %1 where empid=%2").arg(table).arg(empId);
+}
+
+void InsertPersonFlags(Connection& conn, int empId) {
+    conn.exec(QStringLiteral("Insert into jc_property(empid,ISEXPERT,ISMENTOR,ISABILITY,"
+                             "ISININSTITUTE,ISTRAIN,ISVENTURECAPITAL) "
+                             "Values(?,'否','否','否','否','否','否')"),
+              {empId});
+}
+
+QVariant JobParameterOf(Connection& conn, int category) {
+    QVariant minimum = 0;
+    int rows = 0;
+    QSqlQuery q = conn.select(
+        QStringLiteral("select MINPARAMETER,MAXPARAMETER from JC_JOBPARAMETER where ID=?"),
+        {category});
+    while (q.next()) {
+        if (rows++ == 0)
+            minimum = q.value(0);
+    }
+    return rows == 1 ? minimum : QVariant(0);
 }
 
 void GridClipboard::copy(const Dataset& ds, const QString& field) {

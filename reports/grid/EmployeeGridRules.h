@@ -5,8 +5,9 @@
 #include <QVariant>
 
 namespace vv {
+class Connection;
 class Dataset;
-}
+}  // namespace vv
 
 namespace vv::reports {
 
@@ -16,9 +17,30 @@ namespace vv::reports {
 // behind it (the active states) restricts both halves.
 QString PersonBaseStatement(int operatorId, const QStringList& units, const QString& unitCondition);
 
+// The values of STATE that mark a person as active.
+QStringList ActivePersonStates(Connection& conn);
+
 // The statement with the active-state clause when on (base unchanged without states), the
 // base statement when off.
 QString ActivePersonStatement(const QString& base, const QStringList& activeStates, bool on);
+
+// The statements of the current person's detail grids.
+struct PersonDetailStatements {
+    QString symbol;      // the flags
+    QString family;      // the emergency contacts
+    QString educate;     // the education
+    QString competence;  // the certificates
+    QString photo;
+};
+PersonDetailStatements DetailStatements(int empId);
+// The rows of a user table that belong to a person; the table name must be a plain name.
+QString UserTableStatement(const QString& table, int empId);
+
+// A new person's flags row, all "否"; it exists before the person row is stored.
+void InsertPersonFlags(Connection& conn, int empId);
+// The coefficient a job category starts a person at: the category's minimum when exactly
+// one row describes it, 0 otherwise.
+QVariant JobParameterOf(Connection& conn, int category);
 
 // The grid clipboard: one remembered field name and value, put into whatever row of a grid
 // has the focus later. Values are the stored ones (a coded column's code, a date's day).

@@ -155,7 +155,6 @@ private:
     void toggleAdjust();
     void insertSatellite(host::TFormatGridEdit* grid, const QString& noPersonText);
     void deleteSatellite(host::TFormatGridEdit* grid);
-    void onSatelliteInserted(Dataset* ds, const QString& keyTable);
     void onPersonInserted();
     void onPersonFieldChanged(const QString& name);
     void deletePerson();
