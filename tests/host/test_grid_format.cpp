@@ -503,6 +503,45 @@ TEST_P(GridTest, FiltersRowsAndStylesThem) {
     EXPECT_FALSE(m->data(cell(*g, 0, QStringLiteral("NAME")), Qt::FontRole).isValid());
 }
 
+// The find takes short cuts past the models (stored values, code lists); what it matches
+// must still be the text each cell shows.
+TEST_P(GridTest, QuickFindMatchesWhatTheCellsShowNotWhatTheyStore) {
+    auto g = grid();
+    g->SetActive(true);
+    const struct {
+        QStringList fields;
+        const char* text;
+        const char* hits;  // row:field:shown, in the order of the rows
+    } cases[] = {
+        {{"EDU"}, "本", "0:EDU:本科"},
+        // Codes show their names; a value that is none of the codes shows as stored.
+        {{"EDU"}, "900", "2:EDU:9003"},
+        {{"UNITCODE"}, "U", "2:UNITCODE:U9"},
+        {{"UNITCODE"}, "公司", "0:UNITCODE:总公司 1:UNITCODE:分公司 3:UNITCODE:总公司"},
+        {{"FLAG"}, "1", ""},
+        {{"FLAG"}, "无效", "1:FLAG:无效"},
+        {{"BIRTHDAY"}, "1980-05", "0:BIRTHDAY:1980-05-01"},
+        {{"BIRTHDAY"}, "年", ""},
+        {{"ID"}, "3", "2:ID:3"},
+        {{"SALARY"}, "34.5", "0:SALARY:1234.5"},
+        {{"SALARY"}, "公", ""},
+        // Each row once, with the first of the fields given that shows the text.
+        {{"EDU", "UNITCODE"}, "9", "2:EDU:9003"},
+        {{"NAME", "UNITCODE"}, "分", "1:UNITCODE:分公司"},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        SCOPED_TRACE(c.fields.join(',').toStdString() + " / " + c.text);
+        QStringList hits;
+        const int found =
+            g->FindText(text, c.fields, [&](int row, const QString& field, const QString& shown) {
+                hits << QStringLiteral("%1:%2:%3").arg(row).arg(field, shown);
+            });
+        EXPECT_EQ(hits.join(' '), QString::fromUtf8(c.hits));
+        EXPECT_EQ(found, hits.size());
+    }
+}
+
 TEST_P(GridTest, CallsTheOpeningHooksOnEveryOpen) {
     auto g = grid(QStringLiteral("select ID, NAME, BIRTHDAY from GT_PERSON order by ID"));
     int opened = 0;
