@@ -8,6 +8,7 @@
 #include "common/EmployeeRules.h"
 #include "common/ErrorDisplay.h"
 #include "dataset/Dataset.h"
+#include "dataset/DateEdit.h"
 #include "db/Connection.h"
 #include "db/ConnectionHelpers.h"
 #include "db/Identifiers.h"
