@@ -537,7 +537,7 @@ TEST_P(GridTest, QuickFindMatchesWhatTheCellsShowNotWhatTheyStore) {
             g->FindText(text, c.fields, [&](int row, const QString& field, const QString& shown) {
                 hits << QStringLiteral("%1:%2:%3").arg(row).arg(field, shown);
             });
-        EXPECT_EQ(hits.join(' '), QString::fromUtf8(c.hits));
+        EXPECT_EQ(hits.join(' ').toStdString(), c.hits);
         EXPECT_EQ(found, hits.size());
     }
 }
@@ -677,7 +677,7 @@ TEST(GridLayoutStore, StatementsSharingAKeyKeepEachOthersColumns) {
     GridLayoutStore again;
     again.load(key);
     EXPECT_TRUE(again.isFromUser());
-    EXPECT_EQ(text(again.columns()), QStringLiteral("C:50:1,B:60:0,A:90:1"));
+    EXPECT_EQ(text(again.columns()).toStdString(), "C:50:1,B:60:0,A:90:1");
     EXPECT_FALSE(again.update({{QStringLiteral("C"), 50, true}}, true));
     qunsetenv("VAVAVARORI_DATA_DIR");
 }
