@@ -3,7 +3,7 @@
 #include "career/PeaceTimeStatistics.h"
 #include "common/ErrorDisplay.h"
 #include "dataset/Dataset.h"
-#include "dataset/DateEdit.h"
+#include "widgets/DateEdit.h"
 #include "db/Connection.h"
 #include "db/ConnectionHelpers.h"
 #include "host/FormatGridEdit.h"

@@ -6,8 +6,8 @@
 #include "common/PersonHeader.h"
 #include "common/PickerEdit.h"
 #include "dataset/Dataset.h"
-#include "dataset/DateEdit.h"
-#include "dataset/FieldBinding.h"
+#include "widgets/DateEdit.h"
+#include "widgets/FieldBinding.h"
 #include "hub/FormRegistry.h"
 #include "hub/Persondatamodule.h"
 

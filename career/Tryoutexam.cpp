@@ -6,7 +6,7 @@
 #include "common/HistoryMemoBox.h"
 #include "common/PersonHeader.h"
 #include "dataset/Dataset.h"
-#include "dataset/FieldBinding.h"
+#include "widgets/FieldBinding.h"
 #include "host/HostServices.h"
 #include "host/MainApp.h"
 #include "hub/FormRegistry.h"

@@ -4,8 +4,8 @@
 #include "common/PickerEdit.h"
 #include "common/ReferenceNames.h"
 #include "dataset/Dataset.h"
-#include "dataset/DateEdit.h"
-#include "dataset/FieldBinding.h"
+#include "widgets/DateEdit.h"
+#include "widgets/FieldBinding.h"
 
 #include <QGridLayout>
 #include <QLineEdit>

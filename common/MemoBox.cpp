@@ -1,6 +1,6 @@
 #include "common/MemoBox.h"
 
-#include "dataset/FieldBinding.h"
+#include "widgets/FieldBinding.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>

@@ -5,8 +5,8 @@
 #include "employee/PersonSections.h"
 
 #include "dataset/Dataset.h"
-#include "dataset/DateEdit.h"
-#include "dataset/FieldBinding.h"
+#include "widgets/DateEdit.h"
+#include "widgets/FieldBinding.h"
 #include "host/Dialogs.h"
 #include "host/UnitInstitution.h"
 #include "hub/PersonRecord.h"

@@ -6,7 +6,7 @@
 
 #include "common/ErrorDisplay.h"
 #include "dataset/Dataset.h"
-#include "dataset/DateEdit.h"
+#include "widgets/DateEdit.h"
 #include "db/Connection.h"
 #include "db/ConnectionHelpers.h"
 #include "employee/ProbationDaysPanel.h"

@@ -3,7 +3,7 @@
 #include "common/ErrorDisplay.h"
 #include "dataset/Dataset.h"
 #include "dataset/DatasetModel.h"
-#include "dataset/FieldBinding.h"
+#include "widgets/FieldBinding.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "employee/PersonTableRules.h"

@@ -1,8 +1,8 @@
 #include "employee/ProbationDaysPanel.h"
 
 #include "dataset/Dataset.h"
-#include "dataset/DateEdit.h"
-#include "dataset/FieldBinding.h"
+#include "widgets/DateEdit.h"
+#include "widgets/FieldBinding.h"
 #include "host/FormatGridEdit.h"
 
 #include <QGridLayout>

@@ -3,8 +3,8 @@
 #include "common/FieldGrid.h"
 #include "common/PickerEdit.h"
 #include "dataset/Dataset.h"
-#include "dataset/DateEdit.h"
-#include "dataset/FieldBinding.h"
+#include "widgets/DateEdit.h"
+#include "widgets/FieldBinding.h"
 #include "events/JobChangeRules.h"
 #include "hub/Persondatamodule.h"
 

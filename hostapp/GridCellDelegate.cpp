@@ -2,8 +2,8 @@
 
 #include "dataset/Dataset.h"
 #include "dataset/DatasetModel.h"
-#include "dataset/DateEdit.h"
 #include "hostapp/FormatGridEditModels.h"
+#include "widgets/DateEdit.h"
 
 #include <QComboBox>
 #include <QCompleter>

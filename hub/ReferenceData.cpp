@@ -1,7 +1,7 @@
 // The hub's reference queries, the host's shared dictionaries and the dictionary selectors.
 
 #include "dataset/Dataset.h"
-#include "dataset/FieldBinding.h"
+#include "widgets/FieldBinding.h"
 #include "dataset/LookupSource.h"
 #include "db/Connection.h"
 #include "host/MainApp.h"

@@ -1,7 +1,7 @@
 #include "reminders/Bornatsomedays.h"
 
 #include "dataset/DatasetModel.h"
-#include "dataset/DateEdit.h"
+#include "widgets/DateEdit.h"
 #include "db/ConnectionHelpers.h"
 #include "reminders/ReminderQueries.h"
 

@@ -1,7 +1,7 @@
 #include "reminders/Futureleaveoffic.h"
 
 #include "dataset/DatasetModel.h"
-#include "dataset/DateEdit.h"
+#include "widgets/DateEdit.h"
 #include "reminders/ReminderQueries.h"
 
 #include <QVBoxLayout>

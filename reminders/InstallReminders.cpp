@@ -1,6 +1,6 @@
 #include "reminders/InstallReminders.h"
 
-#include "dataset/DateEdit.h"
+#include "widgets/DateEdit.h"
 #include "db/ConnectionHelpers.h"
 #include "host/MainApp.h"
 #include "host/Popedom.h"

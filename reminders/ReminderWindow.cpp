@@ -1,7 +1,7 @@
 #include "reminders/ReminderWindow.h"
 
 #include "common/ErrorDisplay.h"
-#include "dataset/DateEdit.h"
+#include "widgets/DateEdit.h"
 #include "host/Dialogs.h"
 #include "host/FormatGridEdit.h"
 #include "host/GridExport.h"

@@ -1,6 +1,6 @@
 #include "reminders/Tryoutremind.h"
 
-#include "dataset/DateEdit.h"
+#include "widgets/DateEdit.h"
 #include "db/Connection.h"
 #include "reminders/ClientTable.h"
 #include "reminders/ReminderQueries.h"

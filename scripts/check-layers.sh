@@ -4,6 +4,8 @@
 # (one module folder reaching another, the hub reaching employee/). Arrows only point down:
 #   app -> hostapp -> host -> platform
 #   app -> module folders -> hub -> common -> host -> platform
+# Inside platform/, only platform/widgets/ (the field editors, which need Qt Widgets) may
+# include platform/widgets/.
 # Usage: scripts/check-layers.sh [SOURCE_ROOT]
 set -euo pipefail
 root=${1:-"$(cd "$(dirname "$0")/.." && pwd)"}
@@ -24,7 +26,7 @@ declare -A allowed=(
     [import]="platform host common hub import"
     [app]="platform host hostapp common hub employee events career reminders reports import app"
 )
-platform_parts=" dataset db schema seed util "
+platform_parts=" dataset db schema seed util widgets "
 
 layer_of_include() {
     local first=${1%%/*}
@@ -46,7 +48,11 @@ for folder in "${!allowed[@]}"; do
         [[ $path == */* ]] || continue  # a header beside the file
         target=$(layer_of_include "$path")
         [[ -n ${allowed[$target]+x} ]] || continue  # not one of our layers (a system header)
-        if [[ " ${allowed[$folder]} " != *" $target "* ]]; then
+        if [[ $folder == platform && $path == widgets/* && $file != "$root/platform/widgets/"* ]]; then
+            # The widget-free platform library may not reach its widgets beside it.
+            echo "${file#"$root"/}:$line: platform/ may not include \"$path\" (platform/widgets/ needs Qt Widgets; only platform/widgets/ and the layers above may use it)"
+            failures=$((failures + 1))
+        elif [[ " ${allowed[$folder]} " != *" $target "* ]]; then
             echo "${file#"$root"/}:$line: $folder/ may not include \"$path\" ($target/ is not below $folder/; $folder/ may use: ${allowed[$folder]})"
             failures=$((failures + 1))
         fi

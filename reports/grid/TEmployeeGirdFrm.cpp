@@ -8,7 +8,6 @@
 #include "common/EmployeeRules.h"
 #include "common/ErrorDisplay.h"
 #include "dataset/Dataset.h"
-#include "dataset/DateEdit.h"
 #include "db/Connection.h"
 #include "db/ConnectionHelpers.h"
 #include "db/Identifiers.h"
@@ -27,6 +26,7 @@
 #include "reports/grid/PersonSatelliteRows.h"
 #include "schema/CaptionCatalog.h"
 #include "schema/RowKey.h"
+#include "widgets/DateEdit.h"
 
 #include <QAction>
 #include <QApplication>

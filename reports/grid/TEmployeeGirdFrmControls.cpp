@@ -5,14 +5,14 @@
 
 #include "dataset/Dataset.h"
 #include "dataset/DatasetModel.h"
-#include "dataset/DateEdit.h"
-#include "dataset/FieldBinding.h"
 #include "host/Dialogs.h"
 #include "host/FormatGridEdit.h"
 #include "host/MainApp.h"
 #include "hub/ChangeLog.h"
 #include "hub/Persondatamodule.h"
 #include "util/Settings.h"
+#include "widgets/DateEdit.h"
+#include "widgets/FieldBinding.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "TestDb.h"
 
 #include "dataset/Dataset.h"
-#include "dataset/DateEdit.h"
+#include "widgets/DateEdit.h"
 #include "hostapp/CodedValues.h"
 #include "hostapp/FormatGridEdit.h"
 #include "hostapp/GridExport.h"

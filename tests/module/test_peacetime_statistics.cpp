@@ -7,7 +7,7 @@
 
 #include "career/PeaceTimeStatistics.h"
 #include "career/Statepeacetime.h"
-#include "dataset/DateEdit.h"
+#include "widgets/DateEdit.h"
 #include "host/FormatGridEdit.h"
 #include "hostapp/Popedom.h"
 

@@ -3,7 +3,7 @@
 #include "test_reminder_fixture.h"
 
 #include "dataset/Dataset.h"
-#include "dataset/DateEdit.h"
+#include "widgets/DateEdit.h"
 #include "db/ConnectionHelpers.h"
 #include "hostapp/MainWindow.h"
 #include "hub/Persondatamodule.h"

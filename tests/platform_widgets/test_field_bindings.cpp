@@ -2,8 +2,8 @@
 
 #include "test_dataset_fixture.h"
 
-#include "dataset/DateEdit.h"
-#include "dataset/FieldBinding.h"
+#include "widgets/DateEdit.h"
+#include "widgets/FieldBinding.h"
 
 #include <QApplication>
 #include <QBuffer>

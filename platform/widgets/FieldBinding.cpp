@@ -1,6 +1,6 @@
-#include "dataset/FieldBinding.h"
+#include "widgets/FieldBinding.h"
 
-#include "dataset/DateEdit.h"
+#include "widgets/DateEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "dataset/DateEdit.h"
+#include "widgets/DateEdit.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
