@@ -8,13 +8,13 @@
 #include "common/PickerEdit.h"
 #include "dataset/Dataset.h"
 #include "dataset/DatasetModel.h"
-#include "widgets/DateEdit.h"
-#include "widgets/FieldBinding.h"
 #include "db/Connection.h"
 #include "host/AppManager.h"
 #include "host/Dialogs.h"
 #include "hub/FormRegistry.h"
 #include "hub/Persondatamodule.h"
+#include "widgets/DateEdit.h"
+#include "widgets/FieldBinding.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -4,10 +4,10 @@
 #include "common/FieldGrid.h"
 #include "common/PersonHeader.h"
 #include "dataset/Dataset.h"
-#include "widgets/DateEdit.h"
-#include "widgets/FieldBinding.h"
 #include "hub/FormRegistry.h"
 #include "hub/Persondatamodule.h"
+#include "widgets/DateEdit.h"
+#include "widgets/FieldBinding.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -6,10 +6,10 @@
 #include "common/PersonHeader.h"
 #include "common/PickerEdit.h"
 #include "dataset/Dataset.h"
-#include "widgets/DateEdit.h"
-#include "widgets/FieldBinding.h"
 #include "hub/FormRegistry.h"
 #include "hub/Persondatamodule.h"
+#include "widgets/DateEdit.h"
+#include "widgets/FieldBinding.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -3,7 +3,6 @@
 #include "career/PeaceTimeStatistics.h"
 #include "common/ErrorDisplay.h"
 #include "dataset/Dataset.h"
-#include "widgets/DateEdit.h"
 #include "db/Connection.h"
 #include "db/ConnectionHelpers.h"
 #include "host/FormatGridEdit.h"
@@ -12,6 +11,7 @@
 #include "hub/FormRegistry.h"
 #include "hub/Persondatamodule.h"
 #include "schema/CaptionCatalog.h"
+#include "widgets/DateEdit.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

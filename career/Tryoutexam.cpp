@@ -6,11 +6,11 @@
 #include "common/HistoryMemoBox.h"
 #include "common/PersonHeader.h"
 #include "dataset/Dataset.h"
-#include "widgets/FieldBinding.h"
 #include "host/HostServices.h"
 #include "host/MainApp.h"
 #include "hub/FormRegistry.h"
 #include "hub/Persondatamodule.h"
+#include "widgets/FieldBinding.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -5,12 +5,12 @@
 #include "employee/PersonSections.h"
 
 #include "dataset/Dataset.h"
-#include "widgets/DateEdit.h"
-#include "widgets/FieldBinding.h"
 #include "host/Dialogs.h"
 #include "host/UnitInstitution.h"
 #include "hub/PersonRecord.h"
 #include "hub/Persondatamodule.h"
+#include "widgets/DateEdit.h"
+#include "widgets/FieldBinding.h"
 
 #include <QAction>
 #include <QCheckBox>

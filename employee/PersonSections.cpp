@@ -2,11 +2,10 @@
 
 #include "employee/PersonSections.h"
 
+#include "common/CommandButton.h"
 #include "common/ErrorDisplay.h"
 #include "dataset/Dataset.h"
 #include "dataset/DatasetModel.h"
-#include "widgets/DateEdit.h"
-#include "widgets/FieldBinding.h"
 #include "db/Connection.h"
 #include "db/Identifiers.h"
 #include "employee/UserTableSection.h"
@@ -15,6 +14,8 @@
 #include "host/MainApp.h"
 #include "hub/PersonRecord.h"
 #include "hub/Persondatamodule.h"
+#include "widgets/DateEdit.h"
+#include "widgets/FieldBinding.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -63,13 +64,6 @@ QGroupBox* groupBox(const QString& title, QGridLayout*& grid) {
 void stretchEditors(QGridLayout* grid, int columns) {
     for (int c = 0; c < columns; ++c)
         grid->setColumnStretch(c * 2 + 1, 1);
-}
-
-QToolButton* commandButton(QAction* action) {
-    auto* b = new QToolButton;
-    b->setDefaultAction(action);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return b;
 }
 
 // A read-only list of the rows of a satellite query; the row is edited in the fields below.
@@ -310,7 +304,7 @@ QWidget* PersonSections::buildEducationSection() {
     for (QAction* a :
          {setup_.commands.addEducate, setup_.commands.delEducate, setup_.commands.updateEducate})
         if (a)
-            buttons->addWidget(commandButton(a));
+            buttons->addWidget(common::commandButton(a));
     buttons->addStretch(1);
     layout->addLayout(buttons);
     educateGrid_ = rowGrid(
@@ -531,7 +525,7 @@ QWidget* PersonSections::buildLinkManSection() {
     auto* buttons = new QHBoxLayout;
     for (QAction* a : {setup_.commands.addLinkMan, setup_.commands.delLinkMan})
         if (a)
-            buttons->addWidget(commandButton(a));
+            buttons->addWidget(common::commandButton(a));
     buttons->addStretch(1);
     layout->addLayout(buttons);
     linkManGrid_ = rowGrid(

@@ -6,7 +6,6 @@
 
 #include "common/ErrorDisplay.h"
 #include "dataset/Dataset.h"
-#include "widgets/DateEdit.h"
 #include "db/Connection.h"
 #include "db/ConnectionHelpers.h"
 #include "employee/ProbationDaysPanel.h"
@@ -19,6 +18,7 @@
 #include "hub/PersonRecord.h"
 #include "hub/Persondatamodule.h"
 #include "util/Settings.h"
+#include "widgets/DateEdit.h"
 
 #include <QAction>
 #include <QApplication>

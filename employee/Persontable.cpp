@@ -3,7 +3,6 @@
 #include "common/ErrorDisplay.h"
 #include "dataset/Dataset.h"
 #include "dataset/DatasetModel.h"
-#include "widgets/FieldBinding.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "employee/PersonTableRules.h"
@@ -12,6 +11,7 @@
 #include "hub/C_guidebtnactn.h"
 #include "hub/FormRegistry.h"
 #include "hub/Persondatamodule.h"
+#include "widgets/FieldBinding.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "employee/ProbationDaysPanel.h"
 
 #include "dataset/Dataset.h"
+#include "host/FormatGridEdit.h"
 #include "widgets/DateEdit.h"
 #include "widgets/FieldBinding.h"
-#include "host/FormatGridEdit.h"
 
 #include <QGridLayout>
 #include <QLabel>

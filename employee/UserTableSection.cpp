@@ -1,5 +1,6 @@
 #include "employee/UserTableSection.h"
 
+#include "common/CommandButton.h"
 #include "common/EmployeeRules.h"
 #include "common/ErrorDisplay.h"
 #include "dataset/Dataset.h"
@@ -21,17 +22,6 @@
 #include <QVBoxLayout>
 
 namespace vv::employee {
-
-namespace {
-
-QToolButton* commandButton(QAction* action) {
-    auto* b = new QToolButton;
-    b->setDefaultAction(action);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return b;
-}
-
-}  // namespace
 
 UserTableSection::UserTableSection(hub::TVavavaRoriDM& hub, Dataset& tableNames,
                                    std::function<QVariant()> empId, QAction* add, QAction* del,
@@ -68,7 +58,7 @@ UserTableSection::UserTableSection(hub::TVavavaRoriDM& hub, Dataset& tableNames,
     auto* buttons = new QHBoxLayout;
     for (QAction* a : {add, del})
         if (a)
-            buttons->addWidget(commandButton(a));
+            buttons->addWidget(common::commandButton(a));
     buttons->addStretch(1);
     rightLayout->addLayout(buttons);
     grid_ = hub_.MainApp().services().CreateFormatGrid(nullptr);

@@ -3,10 +3,10 @@
 #include "common/FieldGrid.h"
 #include "common/PickerEdit.h"
 #include "dataset/Dataset.h"
-#include "widgets/DateEdit.h"
-#include "widgets/FieldBinding.h"
 #include "events/JobChangeRules.h"
 #include "hub/Persondatamodule.h"
+#include "widgets/DateEdit.h"
+#include "widgets/FieldBinding.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

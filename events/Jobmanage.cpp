@@ -8,8 +8,6 @@
 #include "common/RecordNotices.h"
 #include "common/UnitPickers.h"
 #include "dataset/Dataset.h"
-#include "widgets/DateEdit.h"
-#include "widgets/FieldBinding.h"
 #include "db/Connection.h"
 #include "db/ConnectionHelpers.h"
 #include "events/JobChangeEditors.h"
@@ -22,6 +20,8 @@
 #include "hub/ChangeLog.h"
 #include "hub/FormRegistry.h"
 #include "hub/Persondatamodule.h"
+#include "widgets/DateEdit.h"
+#include "widgets/FieldBinding.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

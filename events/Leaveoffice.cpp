@@ -11,8 +11,6 @@
 #include "common/UnitPickers.h"
 #include "dataset/Dataset.h"
 #include "dataset/DatasetModel.h"
-#include "widgets/DateEdit.h"
-#include "widgets/FieldBinding.h"
 #include "db/Connection.h"
 #include "db/ConnectionHelpers.h"
 #include "events/ChoiceDelegate.h"
@@ -25,6 +23,8 @@
 #include "hub/Persondatamodule.h"
 #include "util/Settings.h"
 #include "util/Text.h"
+#include "widgets/DateEdit.h"
+#include "widgets/FieldBinding.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

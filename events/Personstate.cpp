@@ -9,8 +9,6 @@
 #include "common/PickerEdit.h"
 #include "common/UnitPickers.h"
 #include "dataset/Dataset.h"
-#include "widgets/DateEdit.h"
-#include "widgets/FieldBinding.h"
 #include "db/Connection.h"
 #include "db/ConnectionHelpers.h"
 #include "events/StateChangeRules.h"
@@ -21,6 +19,8 @@
 #include "host/ZomarMessage.h"
 #include "hub/FormRegistry.h"
 #include "hub/Persondatamodule.h"
+#include "widgets/DateEdit.h"
+#include "widgets/FieldBinding.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

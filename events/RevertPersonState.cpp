@@ -3,8 +3,6 @@
 #include "common/ErrorDisplay.h"
 #include "common/PersonHeader.h"
 #include "dataset/Dataset.h"
-#include "widgets/DateEdit.h"
-#include "widgets/FieldBinding.h"
 #include "db/Connection.h"
 #include "db/ConnectionHelpers.h"
 #include "host/Dialogs.h"
@@ -12,6 +10,8 @@
 #include "host/Popedom.h"
 #include "hub/FormRegistry.h"
 #include "hub/Persondatamodule.h"
+#include "widgets/DateEdit.h"
+#include "widgets/FieldBinding.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -5,8 +5,6 @@
 #include "common/ReferenceNames.h"
 #include "common/UnitPickers.h"
 #include "dataset/Dataset.h"
-#include "widgets/DateEdit.h"
-#include "widgets/FieldBinding.h"
 #include "db/Connection.h"
 #include "host/AppManager.h"
 #include "host/Dialogs.h"
@@ -15,6 +13,8 @@
 #include "host/ZomarMessage.h"
 #include "hub/FormRegistry.h"
 #include "hub/Persondatamodule.h"
+#include "widgets/DateEdit.h"
+#include "widgets/FieldBinding.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

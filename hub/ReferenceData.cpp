@@ -1,12 +1,12 @@
 // The hub's reference queries, the host's shared dictionaries and the dictionary selectors.
 
 #include "dataset/Dataset.h"
-#include "widgets/FieldBinding.h"
 #include "dataset/LookupSource.h"
 #include "db/Connection.h"
 #include "host/MainApp.h"
 #include "hub/ChangeLog.h"
 #include "hub/Persondatamodule.h"
+#include "widgets/FieldBinding.h"
 
 #include <QComboBox>
 #include <QSet>

@@ -1,9 +1,9 @@
 #include "reminders/Bornatsomedays.h"
 
 #include "dataset/DatasetModel.h"
-#include "widgets/DateEdit.h"
 #include "db/ConnectionHelpers.h"
 #include "reminders/ReminderQueries.h"
+#include "widgets/DateEdit.h"
 
 #include <QVBoxLayout>
 

@@ -1,8 +1,8 @@
 #include "reminders/Futureleaveoffic.h"
 
 #include "dataset/DatasetModel.h"
-#include "widgets/DateEdit.h"
 #include "reminders/ReminderQueries.h"
+#include "widgets/DateEdit.h"
 
 #include <QVBoxLayout>
 

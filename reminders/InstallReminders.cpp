@@ -1,6 +1,5 @@
 #include "reminders/InstallReminders.h"
 
-#include "widgets/DateEdit.h"
 #include "db/ConnectionHelpers.h"
 #include "host/MainApp.h"
 #include "host/Popedom.h"
@@ -13,6 +12,7 @@
 #include "reminders/Futureleaveoffic.h"
 #include "reminders/ReminderQueries.h"
 #include "reminders/Tryoutremind.h"
+#include "widgets/DateEdit.h"
 
 #include <QAction>
 #include <QPointer>

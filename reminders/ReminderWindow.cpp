@@ -1,7 +1,6 @@
 #include "reminders/ReminderWindow.h"
 
 #include "common/ErrorDisplay.h"
-#include "widgets/DateEdit.h"
 #include "host/Dialogs.h"
 #include "host/FormatGridEdit.h"
 #include "host/GridExport.h"
@@ -9,6 +8,7 @@
 #include "hub/Persondatamodule.h"
 #include "reminders/ReminderQueries.h"
 #include "util/Settings.h"
+#include "widgets/DateEdit.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

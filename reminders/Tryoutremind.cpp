@@ -1,9 +1,9 @@
 #include "reminders/Tryoutremind.h"
 
-#include "widgets/DateEdit.h"
 #include "db/Connection.h"
 #include "reminders/ClientTable.h"
 #include "reminders/ReminderQueries.h"
+#include "widgets/DateEdit.h"
 
 #include <QVBoxLayout>
 

@@ -3,6 +3,7 @@
 
 #include "reports/grid/TEmployeeGirdFrm.h"
 
+#include "common/CommandButton.h"
 #include "dataset/Dataset.h"
 #include "dataset/DatasetModel.h"
 #include "host/Dialogs.h"
@@ -47,13 +48,6 @@ constexpr OptionDef kOptions[] = {
     {"仅在当前列中查找", "SearchInFocusField", false}, {"缓存数据", "ceBufferLoadAll", true},
     {"仅显示活动人员", "ceDisplayActive", false},
 };
-
-QToolButton* commandButton(QAction* action) {
-    auto* b = new QToolButton;
-    b->setDefaultAction(action);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return b;
-}
 
 }  // namespace
 
@@ -192,8 +186,8 @@ void TEmployeeGirdFrm::buildWindow() {
     edtEmpMan->setMaximumWidth(220);
     connect(edtEmpMan, &QLineEdit::returnPressed, btnFindEvalEmp, &QAction::trigger);
     findRow->addWidget(edtEmpMan);
-    findRow->addWidget(commandButton(btnFindEvalEmp));
-    findRow->addWidget(commandButton(actShowFilterInfor));
+    findRow->addWidget(common::commandButton(btnFindEvalEmp));
+    findRow->addWidget(common::commandButton(actShowFilterInfor));
     QCheckBox** boxes[] = {&ceModifyJobPara, &ceSubInforActive, &ceSearchInFocusField,
                            &ceBufferLoadAll, &ceDisplayActive};
     for (std::size_t i = 0; i < std::size(kOptions); ++i) {
@@ -302,7 +296,7 @@ QWidget* TEmployeeGirdFrm::gridPage(host::TFormatGridEdit* grid, const QList<QAc
     if (!commands.isEmpty()) {
         auto* buttons = new QHBoxLayout;
         for (QAction* a : commands)
-            buttons->addWidget(commandButton(a));
+            buttons->addWidget(common::commandButton(a));
         buttons->addStretch(1);
         layout->addLayout(buttons);
     }

@@ -6,13 +6,13 @@
 #include "TestDb.h"
 
 #include "dataset/Dataset.h"
-#include "widgets/DateEdit.h"
 #include "hostapp/CodedValues.h"
 #include "hostapp/FormatGridEdit.h"
 #include "hostapp/GridExport.h"
 #include "hostapp/GridLayoutStore.h"
 #include "schema/CaptionCatalog.h"
 #include "util/Settings.h"
+#include "widgets/DateEdit.h"
 
 #include <QAbstractItemDelegate>
 #include <QComboBox>

@@ -7,9 +7,9 @@
 
 #include "career/PeaceTimeStatistics.h"
 #include "career/Statepeacetime.h"
-#include "widgets/DateEdit.h"
 #include "host/FormatGridEdit.h"
 #include "hostapp/Popedom.h"
+#include "widgets/DateEdit.h"
 
 #include <gtest/gtest.h>
 

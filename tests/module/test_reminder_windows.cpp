@@ -3,7 +3,6 @@
 #include "test_reminder_fixture.h"
 
 #include "dataset/Dataset.h"
-#include "widgets/DateEdit.h"
 #include "db/ConnectionHelpers.h"
 #include "hostapp/MainWindow.h"
 #include "hub/Persondatamodule.h"
@@ -12,6 +11,7 @@
 #include "reminders/InstallReminders.h"
 #include "reminders/Tryoutremind.h"
 #include "util/Settings.h"
+#include "widgets/DateEdit.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
