@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "host/Dialogs.h"
+#include "hostapp/FormDialogFrame.h"
 #include "hostapp/Login.h"
 #include "hostapp/Operators.h"
 #include "hostapp/Popedom.h"
@@ -429,39 +430,20 @@ NewOperatorDialog::NewOperatorDialog(Connection& conn, QWidget* parent)
     login_->setMaxLength(30);
     name_ = new QLineEdit(this);
     name_->setMaxLength(40);
-    password_ = new QLineEdit(this);
-    password_->setEchoMode(QLineEdit::Password);
-    repeat_ = new QLineEdit(this);
-    repeat_->setEchoMode(QLineEdit::Password);
-    error_ = new QLabel(this);
-    error_->setStyleSheet(QStringLiteral("color: #c00000;"));
-    error_->setWordWrap(true);
-    error_->hide();
-
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    ok_ = buttons->button(QDialogButtonBox::Ok);
-    ok_->setText(QStringLiteral("确定(&O)"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消(&C)"));
-
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("登录名(&L)："), login_);
-    form->addRow(QStringLiteral("显示名称(&N)："), name_);
-    form->addRow(QStringLiteral("密码(&P)："), password_);
-    form->addRow(QStringLiteral("再次输入密码(&R)："), repeat_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(error_);
-    layout->addWidget(buttons);
-
-    connect(buttons, &QDialogButtonBox::accepted, this, &NewOperatorDialog::create);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    password_ = makePasswordEdit(this);
+    repeat_ = makePasswordEdit(this);
+    const FormDialogFrame frame =
+        makeFormDialogFrame(this, QStringLiteral("确定(&O)"), [this] { create(); });
+    error_ = frame.error;
+    ok_ = frame.ok;
+    frame.form->addRow(QStringLiteral("登录名(&L)："), login_);
+    frame.form->addRow(QStringLiteral("显示名称(&N)："), name_);
+    frame.form->addRow(QStringLiteral("密码(&P)："), password_);
+    frame.form->addRow(QStringLiteral("再次输入密码(&R)："), repeat_);
 }
 
 void NewOperatorDialog::create() {
-    auto refuse = [this](const QString& text) {
-        error_->setText(text);
-        error_->show();
-    };
+    auto refuse = [this](const QString& text) { showFormError(error_, text); };
     if (password_->text() != repeat_->text()) {
         refuse(QStringLiteral("两次输入的密码不一致"));
         repeat_->clear();

@@ -1,9 +1,9 @@
 #include "hostapp/Login.h"
 
 #include "db/Connection.h"
+#include "hostapp/FormDialogFrame.h"
 #include "hostapp/Operators.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,29 +11,6 @@
 #include <QVBoxLayout>
 
 namespace vv::hostapp {
-
-namespace {
-
-QLabel* makeErrorLabel(QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setStyleSheet(QStringLiteral("color: #c00000;"));
-    label->setWordWrap(true);
-    label->hide();
-    return label;
-}
-
-void showError(QLabel* label, const QString& text) {
-    label->setText(text);
-    label->setVisible(!text.isEmpty());
-}
-
-QLineEdit* makePasswordEdit(QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
-    edit->setEchoMode(QLineEdit::Password);
-    return edit;
-}
-
-}  // namespace
 
 std::optional<host::OperatorInfo> authenticate(Connection& conn, const QString& login,
                                                const QString& password) {
@@ -45,23 +22,12 @@ LoginDialog::LoginDialog(Connection& conn, QWidget* parent) : QDialog(parent), c
     login_ = new QLineEdit(this);
     login_->setMaxLength(30);
     password_ = makePasswordEdit(this);
-    error_ = makeErrorLabel(this);
-
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    ok_ = buttons->button(QDialogButtonBox::Ok);
-    ok_->setText(QStringLiteral("登录(&L)"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消(&C)"));
-
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("操作员(&U)："), login_);
-    form->addRow(QStringLiteral("密码(&P)："), password_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(error_);
-    layout->addWidget(buttons);
-
-    connect(buttons, &QDialogButtonBox::accepted, this, &LoginDialog::tryLogin);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    const FormDialogFrame frame =
+        makeFormDialogFrame(this, QStringLiteral("登录(&L)"), [this] { tryLogin(); });
+    error_ = frame.error;
+    ok_ = frame.ok;
+    frame.form->addRow(QStringLiteral("操作员(&U)："), login_);
+    frame.form->addRow(QStringLiteral("密码(&P)："), password_);
 }
 
 void LoginDialog::tryLogin() {
@@ -69,12 +35,12 @@ void LoginDialog::tryLogin() {
     result_ = Operators::verify(conn_, login_->text(), password_->text(), &disabled);
     password_->clear();
     if (!result_) {
-        showError(error_, disabled ? QStringLiteral("该操作员已停用，请与系统管理员联系")
-                                   : QStringLiteral("用户名或密码错误"));
+        showFormError(error_, disabled ? QStringLiteral("该操作员已停用，请与系统管理员联系")
+                                       : QStringLiteral("用户名或密码错误"));
         password_->setFocus();
         return;
     }
-    showError(error_, QString());
+    showFormError(error_, QString());
     accept();
 }
 
@@ -83,28 +49,17 @@ NewPasswordDialog::NewPasswordDialog(const QString& title, const QString& note, 
     setWindowTitle(title);
     password_ = makePasswordEdit(this);
     repeat_ = makePasswordEdit(this);
-    error_ = makeErrorLabel(this);
-
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    ok_ = buttons->button(QDialogButtonBox::Ok);
-    ok_->setText(QStringLiteral("确定(&O)"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消(&C)"));
-
-    auto* layout = new QVBoxLayout(this);
+    const FormDialogFrame frame =
+        makeFormDialogFrame(this, QStringLiteral("确定(&O)"), [this] { check(); });
+    error_ = frame.error;
+    ok_ = frame.ok;
     if (!note.isEmpty()) {
         auto* label = new QLabel(note, this);
         label->setWordWrap(true);
-        layout->addWidget(label);
+        frame.layout->insertWidget(0, label);
     }
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("密码(&P)："), password_);
-    form->addRow(QStringLiteral("再次输入密码(&R)："), repeat_);
-    layout->addLayout(form);
-    layout->addWidget(error_);
-    layout->addWidget(buttons);
-
-    connect(buttons, &QDialogButtonBox::accepted, this, &NewPasswordDialog::check);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    frame.form->addRow(QStringLiteral("密码(&P)："), password_);
+    frame.form->addRow(QStringLiteral("再次输入密码(&R)："), repeat_);
 }
 
 QString NewPasswordDialog::password() const {
@@ -113,17 +68,17 @@ QString NewPasswordDialog::password() const {
 
 void NewPasswordDialog::check() {
     if (password_->text().isEmpty()) {
-        showError(error_, QStringLiteral("密码不能为空"));
+        showFormError(error_, QStringLiteral("密码不能为空"));
         password_->setFocus();
         return;
     }
     if (password_->text() != repeat_->text()) {
-        showError(error_, QStringLiteral("两次输入的密码不一致"));
+        showFormError(error_, QStringLiteral("两次输入的密码不一致"));
         repeat_->clear();
         repeat_->setFocus();
         return;
     }
-    showError(error_, QString());
+    showFormError(error_, QString());
     accept();
 }
 
@@ -133,34 +88,24 @@ ChangePasswordDialog::ChangePasswordDialog(Connection& conn, int operatorId, QWi
     old_ = makePasswordEdit(this);
     password_ = makePasswordEdit(this);
     repeat_ = makePasswordEdit(this);
-    error_ = makeErrorLabel(this);
-
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    ok_ = buttons->button(QDialogButtonBox::Ok);
-    ok_->setText(QStringLiteral("确定(&O)"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消(&C)"));
-
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("原密码(&O)："), old_);
-    form->addRow(QStringLiteral("新密码(&P)："), password_);
-    form->addRow(QStringLiteral("再次输入新密码(&R)："), repeat_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(error_);
-    layout->addWidget(buttons);
-
-    connect(buttons, &QDialogButtonBox::accepted, this, &ChangePasswordDialog::change);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    const FormDialogFrame frame =
+        makeFormDialogFrame(this, QStringLiteral("确定(&O)"), [this] { change(); });
+    error_ = frame.error;
+    ok_ = frame.ok;
+    // Alt+O is the OK button's.
+    frame.form->addRow(QStringLiteral("原密码(&D)："), old_);
+    frame.form->addRow(QStringLiteral("新密码(&P)："), password_);
+    frame.form->addRow(QStringLiteral("再次输入新密码(&R)："), repeat_);
 }
 
 void ChangePasswordDialog::change() {
     if (password_->text().isEmpty()) {
-        showError(error_, QStringLiteral("新密码不能为空"));
+        showFormError(error_, QStringLiteral("新密码不能为空"));
         password_->setFocus();
         return;
     }
     if (password_->text() != repeat_->text()) {
-        showError(error_, QStringLiteral("两次输入的新密码不一致"));
+        showFormError(error_, QStringLiteral("两次输入的新密码不一致"));
         repeat_->clear();
         repeat_->setFocus();
         return;
@@ -168,7 +113,7 @@ void ChangePasswordDialog::change() {
     try {
         Operators::changeOwnPassword(conn_, operatorId_, old_->text(), password_->text());
     } catch (const OperatorError& e) {
-        showError(error_, e.message());
+        showFormError(error_, e.message());
         old_->clear();
         old_->setFocus();
         return;
@@ -176,7 +121,7 @@ void ChangePasswordDialog::change() {
     old_->clear();
     password_->clear();
     repeat_->clear();
-    showError(error_, QString());
+    showFormError(error_, QString());
     accept();
 }
 

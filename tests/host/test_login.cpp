@@ -4,9 +4,11 @@
 #include "TestDb.h"
 
 #include "db/Connection.h"
+#include "hostapp/AdminWindow.h"
 #include "hostapp/Login.h"
 #include "hostapp/Operators.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -382,6 +384,38 @@ TEST_P(LoginTest, NewPasswordDialogWantsTheSamePasswordTwice) {
     dialog.okButton()->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.password(), QStringLiteral("abc"));
+}
+
+// Alt+letter of each field and button of the host's form dialogs: a letter carried twice only
+// moves the focus between its owners instead of pressing the button or reaching the field.
+TEST_P(LoginTest, EveryAltLetterOfTheFormDialogsIsItsOwn) {
+    const int id = Operators::create(conn(), QStringLiteral("wang"), QStringLiteral("王"),
+                                     QStringLiteral("pw"));
+    hostapp::LoginDialog login(conn());
+    hostapp::NewPasswordDialog newPassword(QStringLiteral("设置密码"), QStringLiteral("说明"));
+    hostapp::ChangePasswordDialog change(conn(), id);
+    hostapp::NewOperatorDialog newOperator(conn());
+    for (QDialog* dialog : {static_cast<QDialog*>(&login), static_cast<QDialog*>(&newPassword),
+                            static_cast<QDialog*>(&change), static_cast<QDialog*>(&newOperator)}) {
+        QStringList texts;
+        for (const QLabel* label : dialog->findChildren<QLabel*>())
+            if (label->buddy())
+                texts << label->text();
+        for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+            texts << button->text();
+        QHash<QChar, QString> owner;
+        for (const QString& text : texts) {
+            const int amp = text.indexOf(QLatin1Char('&'));
+            if (amp < 0 || amp + 1 >= text.size())
+                continue;
+            const QChar letter = text.at(amp + 1).toUpper();
+            EXPECT_FALSE(owner.contains(letter))
+                << dialog->windowTitle().toStdString() << ": Alt+" << QString(letter).toStdString()
+                << " on " << owner.value(letter).toStdString() << " and " << text.toStdString();
+            owner.insert(letter, text);
+        }
+        EXPECT_GE(owner.size(), 3) << dialog->windowTitle().toStdString();
+    }
 }
 
 TEST_P(LoginTest, RunLoginAsksTheFirstAdministratorPasswordThenLogsIn) {
