@@ -26,16 +26,7 @@ TBornAtSomeDaysFrm::TBornAtSomeDaysFrm(TReminderQueries& queries, host::IMainApp
         QStringLiteral("从") + QString(15, QLatin1Char(' ')) + QStringLiteral("至") +
             QString(14, QLatin1Char(' ')) + QStringLiteral("过生日的人员"),
         {deBegin, deEnd}));
-    QStringList fields, captions;
-    for (const ListColumn& c : listColumns(ReminderKind::Birthdays)) {
-        fields << c.field;
-        captions << c.caption;
-    }
-    model_->setFields(fields);
-    model_->setCaptionProvider([fields, captions](const QString& field) {
-        return captions.value(fields.indexOf(field.toUpper()));
-    });
-    model_->setReadOnly(true);
+    showListColumns(*model_);
     finishLayout();
 }
 

@@ -15,16 +15,7 @@ TFutureLeaveOfficeFrm::TFutureLeaveOfficeFrm(TReminderQueries& queries, host::IM
     panelLayout()->addWidget(captionWithEditors(
         QStringLiteral("在") + QString(14, QLatin1Char(' ')) + QStringLiteral("之前将要退休的员工"),
         {deEnd}));
-    QStringList fields, captions;
-    for (const ListColumn& c : listColumns(ReminderKind::Retirements)) {
-        fields << c.field;
-        captions << c.caption;
-    }
-    model_->setFields(fields);
-    model_->setCaptionProvider([fields, captions](const QString& field) {
-        return captions.value(fields.indexOf(field.toUpper()));
-    });
-    model_->setReadOnly(true);
+    showListColumns(*model_);
     finishLayout();
 }
 

@@ -1,6 +1,7 @@
 #include "reminders/ReminderWindow.h"
 
 #include "common/ErrorDisplay.h"
+#include "dataset/DatasetModel.h"
 #include "host/Dialogs.h"
 #include "host/FormatGridEdit.h"
 #include "host/GridExport.h"
@@ -192,6 +193,24 @@ void TReminderFrm::updateCount() {
         grid_->resizeColumnsToContents();
         arranging_ = false;
     }
+}
+
+TReminderFrm::ListFields TReminderFrm::listFields() const {
+    ListFields list;
+    for (const ListColumn& c : listColumns(kind_)) {
+        list.fields << c.field;
+        list.captions << c.caption;
+    }
+    return list;
+}
+
+void TReminderFrm::showListColumns(DatasetModel& model) const {
+    const ListFields list = listFields();
+    model.setFields(list.fields);
+    model.setCaptionProvider([list](const QString& field) {
+        return list.captions.value(list.fields.indexOf(field.toUpper()));
+    });
+    model.setReadOnly(true);
 }
 
 void TReminderFrm::restoreLayout() {

@@ -15,7 +15,8 @@ class QVBoxLayout;
 
 namespace vv {
 class DateEdit;
-}
+class DatasetModel;
+}  // namespace vv
 
 namespace vv::host {
 class IDialogService;
@@ -78,6 +79,14 @@ protected:
     QVBoxLayout* panelLayout() const { return panel_; }
     // Call at the end of the subclass constructor: the list, its columns and the layout.
     void finishLayout();
+    // The list's fields and their captions, in the order the list shows them.
+    struct ListFields {
+        QStringList fields;
+        QStringList captions;
+    };
+    ListFields listFields() const;
+    // A read-only dataset model over the list's rows that shows the list's columns.
+    void showListColumns(DatasetModel& model) const;
     // Runs a handler; database errors go to the host's error display.
     void guarded(const std::function<void()>& work);
 

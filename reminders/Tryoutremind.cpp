@@ -16,12 +16,8 @@ TTryOutRemindFrm::TTryOutRemindFrm(TReminderQueries& queries, host::IMainApp* ap
                                                     QString(15, QLatin1Char(' ')) +
                                                     QStringLiteral("之前试用期将要结束的员工"),
                                                 {deEnd}));
-    QStringList fields, captions;
-    for (const ListColumn& c : listColumns(ReminderKind::Probations)) {
-        fields << c.field;
-        captions << c.caption;
-    }
-    model_->setFields(fields, captions);
+    const ListFields list = listFields();
+    model_->setFields(list.fields, list.captions);
     finishLayout();
 }
 
