@@ -207,7 +207,7 @@ void AdminWindow::loadRights() {
         [&rank](const RightDefinition& a, const RightDefinition& b) { return rank(a) < rank(b); });
     QHash<QString, QTreeWidgetItem*> groups;
     QHash<QString, QTreeWidgetItem*> commandItems;
-    auto addItem = [this](QTreeWidgetItem* parent, const RightDefinition& d, const QString& text) {
+    auto addItem = [](QTreeWidgetItem* parent, const RightDefinition& d, const QString& text) {
         auto* item = new QTreeWidgetItem(parent, {text});
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
         item->setData(0, kKeyRole, d.key);

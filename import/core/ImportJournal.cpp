@@ -422,7 +422,7 @@ UndoResult undoImport(Connection& conn, int batch, bool force) {
                 const QString keyText = r.at(0).toString();
                 const QVariant rowKey = fromJournal(keyText, keyClass);
                 std::vector<TargetRow> found =
-                    TargetRow::select(conn, table, keyColumn, {keyColumn}, {rowKey}, 1);
+                    TargetRow::select(table, keyColumn, {keyColumn}, {rowKey}, 1);
                 if (found.empty()) {
                     // Deleted since: nothing left to take back.
                     result.changed << entryLabel(conn, e.table, keyText, nullptr, {});
@@ -446,8 +446,7 @@ UndoResult undoImport(Connection& conn, int batch, bool force) {
                            batch, e.seq});
             continue;
         }
-        std::vector<TargetRow> found =
-            TargetRow::select(conn, table, keyColumn, {keyColumn}, {key}, 1);
+        std::vector<TargetRow> found = TargetRow::select(table, keyColumn, {keyColumn}, {key}, 1);
         if (found.empty()) {
             // Deleted since: nothing left to take back.
             result.changed << entryLabel(conn, e.table, e.key, nullptr, e.now);

@@ -400,7 +400,7 @@ void PersonsImport::importRow(Plan& plan, const QVariantList& row, ImportResult&
                 param = key.toString();
             if (usable) {
                 std::vector<TargetRow> found =
-                    TargetRow::select(system_, *plan.target, kEmpId, {options_.systemKey}, {param});
+                    TargetRow::select(*plan.target, kEmpId, {options_.systemKey}, {param});
                 // Only a single match is updated; a key found twice is no key.
                 if (found.size() == 1) {
                     TargetRow& person = found.front();
@@ -412,14 +412,14 @@ void PersonsImport::importRow(Plan& plan, const QVariantList& row, ImportResult&
                 }
             }
         }
-        TargetRow person(system_, *plan.target, kEmpId);
+        TargetRow person(*plan.target, kEmpId);
         person.set(kEmpId, vv::GetNextIDByDatabase(system_, kEmployee));
         person.set(QStringLiteral("CREATEUSER"), options_.operatorId);
         person.set(QStringLiteral("CREATEDATE"), created);
         fill(plan, person, row);
         plan.defaults.apply(person);
         person.post();
-        TargetRow property(system_, *plan.property, kEmpId);
+        TargetRow property(*plan.property, kEmpId);
         property.set(kEmpId, person.value(kEmpId));
         for (const char* column :
              {"ISEXPERT", "ISMENTOR", "ISABILITY", "ISVENTURECAPITAL", "ISTRAIN"})
@@ -431,7 +431,7 @@ void PersonsImport::importRow(Plan& plan, const QVariantList& row, ImportResult&
     }
 
     if (plan.table == QLatin1String("ZP_INVITEE")) {
-        TargetRow applicant(system_, *plan.target, QStringLiteral("INVETEEID"));
+        TargetRow applicant(*plan.target, QStringLiteral("INVETEEID"));
         applicant.set(QStringLiteral("INVETEEID"), vv::GetNextIDByDatabase(system_, kEmployee));
         applicant.set(QStringLiteral("CREATEUSER"), options_.operatorId);
         applicant.set(QStringLiteral("CREATEDATE"), created);
@@ -454,11 +454,10 @@ void PersonsImport::importRow(Plan& plan, const QVariantList& row, ImportResult&
     const int empId = *person;
 
     if (plan.table == QLatin1String("XC_SALARYTIMECARD")) {
-        std::vector<TargetRow> found =
-            TargetRow::select(system_, *plan.target, id, {kEmpId}, {empId}, 1);
+        std::vector<TargetRow> found = TargetRow::select(*plan.target, id, {kEmpId}, {empId}, 1);
         const bool isNew = found.empty();
         if (isNew) {
-            TargetRow fresh(system_, *plan.target, id);
+            TargetRow fresh(*plan.target, id);
             fresh.set(id, vv::GetNextIDByDatabase(system_, plan.table));
             fresh.set(kEmpId, empId);
             fresh.set(QStringLiteral("BEGINDATE"), created);
@@ -478,9 +477,8 @@ void PersonsImport::importRow(Plan& plan, const QVariantList& row, ImportResult&
     }
 
     if (plan.table == QLatin1String("BX_VAVAVARORI")) {
-        std::vector<TargetRow> found =
-            TargetRow::select(system_, *plan.target, id, {kEmpId, QStringLiteral("INSTYPE")},
-                              {empId, options_.insuranceType});
+        std::vector<TargetRow> found = TargetRow::select(
+            *plan.target, id, {kEmpId, QStringLiteral("INSTYPE")}, {empId, options_.insuranceType});
         if (found.size() != 1) {
             ++result.skipped;
             return;
@@ -492,7 +490,7 @@ void PersonsImport::importRow(Plan& plan, const QVariantList& row, ImportResult&
     }
 
     // Education, contacts, titles and qualifications: a new row of the person.
-    TargetRow sub(system_, *plan.target, id);
+    TargetRow sub(*plan.target, id);
     sub.set(id, vv::GetNextIDByDatabase(system_, plan.table));
     sub.set(kEmpId, empId);
     fill(plan, sub, row);

@@ -111,15 +111,14 @@ void TargetTableInfo::flush() const {
         inserter->flush();
 }
 
-TargetRow::TargetRow(Connection& conn, const TargetTableInfo& table, const QString& keyColumn)
-    : conn_(&conn),
-      table_(&table),
+TargetRow::TargetRow(const TargetTableInfo& table, const QString& keyColumn)
+    : table_(&table),
       key_(table.indexOf(keyColumn)),
       values_(size_t(table.columnCount())),
       isDirty_(size_t(table.columnCount()), 0) {}
 
-std::vector<TargetRow> TargetRow::select(Connection& conn, const TargetTableInfo& table,
-                                         const QString& keyColumn, const QStringList& whereColumns,
+std::vector<TargetRow> TargetRow::select(const TargetTableInfo& table, const QString& keyColumn,
+                                         const QStringList& whereColumns,
                                          const QVariantList& whereValues, int limit) {
     QStringList conditions;
     for (const QString& c : whereColumns)
@@ -138,7 +137,7 @@ std::vector<TargetRow> TargetRow::select(Connection& conn, const TargetTableInfo
             for (int i = 0; i < rec.count(); ++i)
                 places.push_back(table.indexOf(rec.fieldName(i)));
         }
-        TargetRow row(conn, table, keyColumn);
+        TargetRow row(table, keyColumn);
         row.isNew_ = false;
         for (int i = 0; i < int(places.size()); ++i)
             if (places[size_t(i)] >= 0)

@@ -80,10 +80,10 @@ private:
 class TargetRow {
 public:
     // A new row.
-    TargetRow(Connection& conn, const TargetTableInfo& table, const QString& keyColumn);
+    TargetRow(const TargetTableInfo& table, const QString& keyColumn);
     // The rows matching `column = value`; at most `limit` of them.
-    static std::vector<TargetRow> select(Connection& conn, const TargetTableInfo& table,
-                                         const QString& keyColumn, const QStringList& whereColumns,
+    static std::vector<TargetRow> select(const TargetTableInfo& table, const QString& keyColumn,
+                                         const QStringList& whereColumns,
                                          const QVariantList& whereValues, int limit = 2);
 
     const TargetTableInfo& table() const { return *table_; }
@@ -116,7 +116,6 @@ public:
     void clearForNew();
 
 private:
-    Connection* conn_;
     const TargetTableInfo* table_;
     int key_ = -1;
     bool isNew_ = true;

@@ -479,7 +479,7 @@ void ZomarImport::prepare(Plan& plan, const Options& options) {
         plan.photo = std::make_unique<TargetTableInfo>(conn, QStringLiteral("JC_PERSONPHOTO"));
         plan.property->setRowsPerStatement(256);
         plan.photo->setRowsPerStatement(256);
-        TargetRow property(conn, *plan.property, kEmpId);
+        TargetRow property(*plan.property, kEmpId);
         property.set(kEmpId, 0);
         for (const char* column :
              {"ISEXPERT", "ISMENTOR", "ISABILITY", "ISVENTURECAPITAL", "ISTRAIN"})
@@ -598,8 +598,7 @@ void ZomarImport::importRow(Plan& plan, const QVariantList& row, int number, Imp
         if (plan.personRelated)
             values << empId;
         if (usable)
-            found =
-                TargetRow::select(conn, *plan.target, plan.keyColumn, plan.keyColumns, values, 2);
+            found = TargetRow::select(*plan.target, plan.keyColumn, plan.keyColumns, values, 2);
     }
     // A key found twice names no single row: the row is left alone.
     if (found.size() > 1)
@@ -611,7 +610,7 @@ void ZomarImport::importRow(Plan& plan, const QVariantList& row, int number, Imp
     std::vector<QVariant> before;
     if (isNew) {
         if (!plan.newRow)
-            plan.newRow = std::make_unique<TargetRow>(conn, *plan.target, plan.keyColumn);
+            plan.newRow = std::make_unique<TargetRow>(*plan.target, plan.keyColumn);
         plan.newRow->clearForNew();
     } else {
         before = found.front().values();
