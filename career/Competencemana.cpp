@@ -11,6 +11,7 @@
 #include "db/Connection.h"
 #include "host/AppManager.h"
 #include "host/Dialogs.h"
+#include "host/InfoKinds.h"
 #include "hub/FormRegistry.h"
 #include "hub/Persondatamodule.h"
 #include "widgets/DateEdit.h"
@@ -378,7 +379,8 @@ void TCompetenceMana::sbUpdateEmployeeClick() {
         return;
     const int empId = rows().field(QStringLiteral("EMPID")).asInt();
     competence_->UpdateEmployee(rows());
-    hub_.AppManager().SendZomarConvertMsg(true, 0, empId, -1);
+    hub_.AppManager().SendZomarConvertMsg(true, host::InfoKind::Employee, empId,
+                                          host::kEmployeeRowRecord);
 }
 
 std::unique_ptr<common::THistoryEditor> TCompetenceMana::CreateHistoryEditor() {

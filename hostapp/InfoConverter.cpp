@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/Identifiers.h"
 #include "db/KeyGenerator.h"
+#include "host/InfoKinds.h"
 #include "schema/EditStyles.h"
 #include "schema/TableDef.h"
 #include "util/DateSerial.h"
@@ -22,15 +23,15 @@ struct KindTables {
 
 const std::vector<KindTables>& kindTables() {
     static const std::vector<KindTables> kinds = {
-        {0, {"JC_EMPLOYEE", "JC_PROPERTY"}},
-        {1, {"JC_JOB"}},
-        {2, {"JC_APARTPERSON"}},
-        {3, {"JC_PUNISHRECORD"}},
-        {4, {"JC_EDUCATE"}},
-        {5, {"JC_URGENCYLINKMAN"}},
-        {6, {"JC_ENCRECORD"}},
-        {7, {"JC_TITILE"}},
-        {10, {"JC_PROFESSIONCOMPETENCE"}},
+        {host::InfoKind::Employee, {"JC_EMPLOYEE", "JC_PROPERTY"}},
+        {host::InfoKind::Job, {"JC_JOB"}},
+        {host::InfoKind::Leave, {"JC_APARTPERSON"}},
+        {host::InfoKind::Punish, {"JC_PUNISHRECORD"}},
+        {host::InfoKind::Educate, {"JC_EDUCATE"}},
+        {host::InfoKind::LinkMan, {"JC_URGENCYLINKMAN"}},
+        {host::InfoKind::Encourage, {"JC_ENCRECORD"}},
+        {host::InfoKind::Title, {"JC_TITILE"}},
+        {host::InfoKind::Competence, {"JC_PROFESSIONCOMPETENCE"}},
     };
     return kinds;
 }
@@ -323,7 +324,7 @@ QString InfoConverter::render(int kind, int empId) {
 }
 
 void InfoConverter::convert(bool saved, int kind, int empId, int recordId) {
-    if (!saved && kind == 0) {
+    if (!saved && kind == host::InfoKind::Employee) {
         if (empId >= 0)
             d_->conn.exec(QStringLiteral("delete from JC_ARCHIVE where EMPID = ?"), {empId});
         return;

@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/KeyGenerator.h"
+#include "host/InfoKinds.h"
 #include "util/DateSerial.h"
 
 namespace vv::hostapp {
@@ -25,17 +26,17 @@ void ZomarMessageService::CreateZomarMessage(int type, const QString& content, i
 
 QString messageTypeCaption(int type) {
     switch (type) {
-        case 7301:
+        case host::HostMessageType::Probation:
             return QStringLiteral("试用通知");
-        case 7302:
+        case host::HostMessageType::Regular:
             return QStringLiteral("转正通知");
-        case 7303:
+        case host::HostMessageType::Retirement:
             return QStringLiteral("退休通知");
-        case 7304:
+        case host::HostMessageType::Resignation:
             return QStringLiteral("辞职通知");
-        case 7305:
+        case host::HostMessageType::Leaving:
             return QStringLiteral("离职通知");
-        case 7306:
+        case host::HostMessageType::Transfer:
             return QStringLiteral("调动通知");
         default:
             return QStringLiteral("消息 %1").arg(type);

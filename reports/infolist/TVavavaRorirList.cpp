@@ -5,6 +5,7 @@
 #include "host/AppManager.h"
 #include "host/Dialogs.h"
 #include "host/GridExport.h"
+#include "host/InfoKinds.h"
 #include "host/MainApp.h"
 #include "host/Popedom.h"
 #include "hub/FormRegistry.h"
@@ -283,7 +284,8 @@ int TVavavaRorirList::actLocalSynchronizeExecute() {
     for (int empId : persons) {
         if (cancelled_)
             break;
-        manager.SendZomarConvertMsg(true, 0, empId, -1);
+        manager.SendZomarConvertMsg(true, host::InfoKind::Employee, empId,
+                                    host::kEmployeeRowRecord);
         ++done;
         progress_->setValue(done);
         const qint64 left = clock.elapsed() / done * (persons.size() - done);
