@@ -310,7 +310,7 @@ void TCareerManage::meHistoryClick() {
         return;  // a window that lists its rows itself
     editor->OpenFor(header().empId());
     editor->sbAdjustClick();  // the columns fit their contents from the start
-    editor->exec();
+    hub_.Dialogs().runModal(*editor);
 }
 
 }  // namespace vv::career

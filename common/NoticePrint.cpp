@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/ConnectionHelpers.h"
 #include "host/AppManager.h"
+#include "host/Dialogs.h"
 #include "host/Popedom.h"
 #include "host/UnitInstitution.h"
 
@@ -240,7 +241,7 @@ bool TNoticePrint::PrintToPdf(const QString& fileName) {
     return painter.end();
 }
 
-void TNoticePrint::Preview(QWidget* parent) {
+void TNoticePrint::Preview(host::IDialogService& dialogs, QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageMargins(QMarginsF(15, 12, 15, 12), QPageLayout::Millimeter);
@@ -249,7 +250,7 @@ void TNoticePrint::Preview(QWidget* parent) {
     dialog.setWindowTitle(notice_.title);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [this](QPrinter* p) { Print(*p); });
-    dialog.exec();
+    dialogs.runModal(dialog);
 }
 
 }  // namespace vv::common

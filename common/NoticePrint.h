@@ -11,6 +11,10 @@ class QPainter;
 class QPagedPaintDevice;
 class QWidget;
 
+namespace vv::host {
+class IDialogService;
+}
+
 namespace vv::common {
 
 class IWindowContext;
@@ -73,7 +77,7 @@ public:
     // Writes the notice as an A4 PDF file; false when the file cannot be written.
     bool PrintToPdf(const QString& fileName);
     // The print preview, modal over parent.
-    void Preview(QWidget* parent);
+    void Preview(host::IDialogService& dialogs, QWidget* parent);
 
 private:
     void renderCopy(QPainter& painter, const QRectF& area);

@@ -100,7 +100,7 @@ void TEventManage::PreviewNotice(const common::NoticeTemplate& notice, const QSt
     if (!HeaderReady(noPerson))
         return;
     common::TNoticeVariables variables(hub_, OperatorID());
-    common::TNoticePrint(notice, variables).Preview(this);
+    common::TNoticePrint(notice, variables).Preview(hub_.Dialogs(), this);
 }
 
 bool TEventManage::NoticeToPdf(const common::NoticeTemplate& notice, const QString& fileName) {

@@ -433,7 +433,7 @@ void TJobManage::meHistoryClick() {
         return;
     TJobManagePrior editor(hub_, this);
     editor.OpenFor(header().empId());
-    editor.exec();
+    hub_.Dialogs().runModal(editor);
 }
 
 // --- Printing -----------------------------------------------------------------------------------

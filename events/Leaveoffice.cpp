@@ -594,7 +594,7 @@ void TLeaveMana::sbContractClick() {
         return;
     TSearchContractFrm frm(hub_, this);
     frm.OpenFor(header().empId());
-    frm.exec();
+    hub_.Dialogs().runModal(frm);
 }
 
 // --- The checklist and the hand-over form -------------------------------------------------------
@@ -638,7 +638,7 @@ void TLeaveMana::sbPrintClick() {
     }
     TNoticeVariables variables(hub_, OperatorID());
     variables.Set(QStringLiteral("LEAVEMEMO"), printedNote(note_));
-    TNoticePrint(HandOverForm(), variables).Preview(this);
+    TNoticePrint(HandOverForm(), variables).Preview(hub_.Dialogs(), this);
 }
 
 bool TLeaveMana::PrintHandOverToPdf(const QString& fileName) {

@@ -495,7 +495,7 @@ void TNormalMulti::btnFilterClick() {
              hub_.GetUnitListByRight(units_),
          QStringLiteral("jc_employee.*"), QStringLiteral("jc_personstate.IsActive")},
         hub_.ADOConn());
-    if (form.exec() != QDialog::Accepted)
+    if (hub_.Dialogs().runModal(form) != QDialog::Accepted)
         return;
     QVariantMap params;
     const QString sql = form.GetSQLResultBound(params);

@@ -285,7 +285,7 @@ void runSearch(TVavavaRoriDM& hub, const QStringList& conditions, const QString&
     form.SetQueryConditionAndDBConn(conditions, hub.ADOConn());
     // The window is for looking: preview shows the rows, and there is nothing to hand back.
     form.HideCommand(host::TSearchFrm::Command::Ok);
-    form.exec();
+    hub.Dialogs().runModal(form);
 }
 
 }  // namespace
@@ -383,7 +383,7 @@ void TVavavaRoriDM::act2DStateReportExecute(QAction* sender) {
             OnSetPerson2DStatsLimited(from, condition, result);
         },
         Dialogs(), FormParent());
-    report->exec();
+    Dialogs().runModal(*report);
 }
 
 // --- Charts and the roster ------------------------------------------------------------------

@@ -25,7 +25,7 @@ class ChangeLog;
 //   TPersonRecordRestore w(changeLog);
 //   w.SetToDataSet(employeeQuery);
 //   w.SetAction(kChangeDeleted);
-//   if (w.PrepareData() > 0) w.exec(); else ...
+//   if (w.PrepareData() > 0) dialogs.runModal(w); else ...
 class TPersonRecordRestore : public QDialog {
     Q_OBJECT
 public:

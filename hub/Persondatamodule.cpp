@@ -271,7 +271,7 @@ void TVavavaRoriDM::openModal(QAction* command, QObject* owner) {
     if (!w)
         return;
     if (auto* dialog = qobject_cast<QDialog*>(w.data())) {
-        dialog->exec();
+        Dialogs().runModal(*dialog);
         delete w.data();  // made for this one use
     } else {
         w->setAttribute(Qt::WA_DeleteOnClose);

@@ -77,12 +77,12 @@ TexZomarDataImport::TexZomarDataImport(Connection* system, host::IDialogService&
     setWindowTitle(QStringLiteral("数据导入"));
     prompt_ = [this](const QString& current) -> std::optional<ConnectionChoice> {
         TThirdDBConnect dialog(dialogs_, current, this);
-        if (dialog.exec() != QDialog::Accepted)
+        if (dialogs_.runModal(dialog) != QDialog::Accepted)
             return std::nullopt;
         return ConnectionChoice{dialog.connectionText(), dialog.password()};
     };
     chooser_ = [this](const QString& title, const QStringList& free) {
-        return chooseColumns(this, title, free);
+        return chooseColumns(dialogs_, this, title, free);
     };
     // The settings a new import starts from: the usual state of a new person and ISO dates.
     import_.config().DateFormat = QStringLiteral("YYYY-MM-DD");

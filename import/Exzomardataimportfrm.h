@@ -95,8 +95,8 @@ public:
 
     static QString hintText();
     // The source column picker: "全选(&A)", "选择(&S)", "关闭(&C)".
-    static std::optional<QStringList> chooseColumns(QWidget* parent, const QString& title,
-                                                    const QStringList& free);
+    static std::optional<QStringList> chooseColumns(host::IDialogService& dialogs, QWidget* parent,
+                                                    const QString& title, const QStringList& free);
 
 private:
     void build();

@@ -49,7 +49,8 @@ QTableWidgetItem* cell(const QString& text) {
 
 }  // namespace
 
-std::optional<QStringList> TexZomarDataImport::chooseColumns(QWidget* parent, const QString& title,
+std::optional<QStringList> TexZomarDataImport::chooseColumns(host::IDialogService& dialogs,
+                                                             QWidget* parent, const QString& title,
                                                              const QStringList& free) {
     QDialog dialog(parent);
     dialog.setWindowTitle(title);
@@ -81,7 +82,7 @@ std::optional<QStringList> TexZomarDataImport::chooseColumns(QWidget* parent, co
                          item->setCheckState(Qt::Checked);
                          dialog.accept();
                      });
-    if (dialog.exec() != QDialog::Accepted)
+    if (dialogs.runModal(dialog) != QDialog::Accepted)
         return std::nullopt;
     QStringList chosen;
     for (int i = 0; i < list->count(); ++i)

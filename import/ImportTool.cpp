@@ -12,7 +12,7 @@ namespace {
     host::RegisterToolWindow(QStringLiteral("人员数据导入(&D)..."),
                              [](host::IMainApp& app, QWidget* parent) {
                                  TPersonsDataImport wizard(app, parent);
-                                 wizard.exec();
+                                 app.dialogs().runModal(wizard);
                              });
     return true;
 }();

@@ -97,7 +97,7 @@ TPersonsDataImport::TPersonsDataImport(Connection& system, host::IDialogService&
     operationDate_ = system_.serverNow().date();
     prompt_ = [this](const QString& current) -> std::optional<ConnectionChoice> {
         TThirdDBConnect dialog(dialogs_, current, this);
-        if (dialog.exec() != QDialog::Accepted)
+        if (dialogs_.runModal(dialog) != QDialog::Accepted)
             return std::nullopt;
         return ConnectionChoice{dialog.connectionText(), dialog.password()};
     };

@@ -394,7 +394,7 @@ void TPersonsChar::PrintChart() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (dialogs_.runModal(dialog) != QDialog::Accepted)
         return;
     QPainter painter(&printer);
     const QRect page = painter.viewport();

@@ -505,7 +505,7 @@ void TEmployeeGirdFrm::showChangeLog(int action) {
                                                               : kNoDeleteLogText);
         return;
     }
-    restore.exec();
+    hub_.Dialogs().runModal(restore);
 }
 
 void TEmployeeGirdFrm::copyToPerson(Dataset* source,

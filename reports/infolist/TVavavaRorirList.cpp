@@ -141,11 +141,6 @@ TVavavaRorirList::TVavavaRorirList(QWidget* parent)
     connect(find, &QPushButton::clicked, this, [this] { applyFilter(); });
     connect(search_, &QLineEdit::returnPressed, this, [this] { applyFilter(); });
 
-    filterPrompt_ = [this](QList<InforType>& hidden, QList<InforType>& shown) {
-        TInforFilter dialog(hidden, shown, this);
-        dialog.exec();
-    };
-
     // The types the operator may see, then the rows.
     host::IHostServices& services = hub_.MainApp().services();
     services.SHOWINFOR(QStringLiteral("正在读取人员信息，请稍候……"));
@@ -229,7 +224,8 @@ void TVavavaRorirList::applyFilter() {
 }
 
 void TVavavaRorirList::actFilterExecute() {
-    filterPrompt_(hidden_, shown_);
+    TInforFilter dialog(hidden_, shown_, this);
+    dialogs_.runModal(dialog);
     applyFilter();
 }
 

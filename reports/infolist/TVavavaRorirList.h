@@ -60,10 +60,6 @@ public:
     QRadioButton* byTypeButton() const { return byType_; }
     QLineEdit* searchEdit() const { return search_; }
 
-    // Replaces the type chooser dialog (tests answer it).
-    using FilterPrompt = std::function<void(QList<InforType>& hidden, QList<InforType>& shown)>;
-    void setFilterPrompt(FilterPrompt prompt) { filterPrompt_ = std::move(prompt); }
-
 private:
     void openQuery();
 
@@ -76,7 +72,6 @@ private:
     QList<InforRow> visible_;
     QList<InforType> shown_;
     QList<InforType> hidden_;
-    FilterPrompt filterPrompt_;
     bool cancelled_ = false;
 
     QStandardItemModel* model_ = nullptr;

@@ -470,7 +470,7 @@ std::unique_ptr<TPersonRoatPreview> TPersonRoat::BuildPreview() {
 void TPersonRoat::btnPreviewClick() {
     std::unique_ptr<TPersonRoatPreview> preview = BuildPreview();
     if (preview)
-        preview->exec();
+        dialogs_.runModal(*preview);
 }
 
 void TPersonRoat::closeEvent(QCloseEvent* event) {

@@ -93,11 +93,17 @@ TEST_P(InformationListTest, TextsOfVisiblePersonsFilteredSearchedAndRegenerated)
     w.searchEdit()->clear();
 
     // The filter hides the education texts.
-    w.setFilterPrompt([](QList<InforType>& hidden, QList<InforType>& shown) {
-        for (int i = static_cast<int>(shown.size()) - 1; i >= 0; --i)
-            if (shown.at(i).TableIndex == 4)
-                hidden << shown.takeAt(i);
-    });
+    host().dialogs().expectModal(
+        [](QDialog& d) {
+            auto& filter = dynamic_cast<reports::TInforFilter&>(d);
+            const QList<QListWidgetItem*> education =
+                filter.shownList()->findItems(QStringLiteral("人员学历信息"), Qt::MatchExactly);
+            ASSERT_EQ(education.size(), 1);
+            education.front()->setSelected(true);
+            filter.removeButton()->click();
+            d.accept();
+        },
+        QStringLiteral("选择显示信息类型"));
     w.actFilterExecute();
     EXPECT_FALSE(rows(w).contains(QStringLiteral("人员1|人员学历信息")));
     EXPECT_EQ(rows(w).size(), 2);
