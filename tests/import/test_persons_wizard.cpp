@@ -209,19 +209,28 @@ TEST(PersonsWizardCommand, TheHostsToolsMenuOpensTheWizard) {
             tools = a->menu();
     }
     ASSERT_NE(tools, nullptr);
-    QStringList captions;
-    for (QAction* a : tools->actions())
-        captions << a->text();
-    TPersonsDataImport wizard(host.mainApp());
-    EXPECT_EQ(wizard.windowTitle(), QStringLiteral("人员数据导入"));
-    for (const char* key : {"SELECTALL", "SELECTNONE", "SELECTREVERSE"}) {
-        auto* button = wizard.findChild<QPushButton*>(QLatin1String(key));
-        ASSERT_NE(button, nullptr) << key;
-        EXPECT_EQ(button->property("hostButtonKey").toString(), QLatin1String(key))
-            << "styled by the host";
+    QAction* command = nullptr;
+    for (QAction* a : tools->actions()) {
+        if (a->text() == QStringLiteral("人员数据导入(&D)..."))
+            command = a;
     }
-    EXPECT_TRUE(captions.contains(QStringLiteral("人员数据导入(&D)...")))
-        << captions.join(',').toStdString();
+    ASSERT_NE(command, nullptr);
+    bool shown = false;
+    host.dialogs().expectModal(
+        [&shown](QDialog& wizard) {
+            shown = true;
+            for (const char* key : {"SELECTALL", "SELECTNONE", "SELECTREVERSE"}) {
+                auto* button = wizard.findChild<QPushButton*>(QLatin1String(key));
+                ASSERT_NE(button, nullptr) << key;
+                EXPECT_EQ(button->property("hostButtonKey").toString(), QLatin1String(key))
+                    << "styled by the host";
+            }
+            wizard.reject();
+        },
+        QStringLiteral("人员数据导入"));
+    host.dialogs().expectYesNo(true, QStringLiteral("您确定要退出导出功能吗？"));  // on closing
+    command->trigger();
+    EXPECT_TRUE(shown);
 }
 
 }  // namespace
