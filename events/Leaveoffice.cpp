@@ -21,6 +21,7 @@
 #include "host/UnitInstitution.h"
 #include "hub/FormRegistry.h"
 #include "hub/Persondatamodule.h"
+#include "util/FileErrorText.h"
 #include "util/Settings.h"
 #include "util/Text.h"
 #include "widgets/DateEdit.h"
@@ -685,8 +686,9 @@ void TLeaveMana::NoteEditorExit() {
     note_ = meNote->toPlainText();
     QSaveFile f(noteFile_);
     if (!f.open(QIODevice::WriteOnly) || f.write(note_.toUtf8()) < 0 || !f.commit())
-        throw DatasetError(QStringLiteral("报表说明没有保存到文件“%1”：%2")
-                               .arg(QDir::toNativeSeparators(noteFile_), f.errorString()));
+        throw DatasetError(
+            QStringLiteral("报表说明没有保存到文件“%1”：%2")
+                .arg(QDir::toNativeSeparators(noteFile_), fileErrorReason(f, FileAccess::Write)));
 }
 
 bool TLeaveMana::eventFilter(QObject* watched, QEvent* event) {

@@ -1,5 +1,6 @@
 #include "widgets/FieldBinding.h"
 
+#include "util/FileErrorText.h"
 #include "widgets/DateEdit.h"
 
 #include <QCheckBox>
@@ -355,7 +356,7 @@ void PictureBinding::show(const Field& f) {
 void PictureBinding::loadFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw DatasetError(QStringLiteral("无法读取文件“%1”：%2").arg(path, file.errorString()));
+        throw DatasetError(fileErrorMessage(file, FileAccess::Read));
     setImageBytes(file.readAll());
 }
 

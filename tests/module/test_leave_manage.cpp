@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -480,6 +481,21 @@ TEST_P(LeaveTest, TheHandOverFormCarriesThePersonTheChecklistAndTheStoredNotes) 
     }
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("备\\s*注"))));
     EXPECT_FALSE(text.contains(QStringLiteral("旧项目")));  // not on his checklist
+}
+
+TEST_P(LeaveTest, NotesThatCannotBeStoredSayWhyInChinese) {
+    const QString file = window().NoteFileName();
+    ASSERT_TRUE(QDir().mkpath(file));  // a folder where the notes file belongs
+    window().sbNoteClick();
+    window().meNote->setPlainText(QStringLiteral("请于三日内办结交接手续"));
+    try {
+        window().NoteEditorExit();
+        ADD_FAILURE() << "stored into a folder";
+    } catch (const DatasetError& e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("报表说明没有保存到文件“%1”：这是一个文件夹，不是文件")
+                      .arg(QDir::toNativeSeparators(file)));
+    }
 }
 
 VV_INSTANTIATE_BACKENDS(LeaveTest);

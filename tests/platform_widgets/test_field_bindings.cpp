@@ -186,6 +186,12 @@ TEST_P(DatasetTest, EditorsStoreTheirFieldsAndFollowTheCursor) {
     picture->setImageBytes(png());
     EXPECT_FALSE(photo.pixmap().isNull());
     EXPECT_THROW(picture->setImageBytes("not a picture"), DatasetError);
+    try {
+        picture->loadFile(QStringLiteral("/nonexistent/photo.png"));
+        ADD_FAILURE() << "read a missing file";
+    } catch (const DatasetError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("无法读取文件“/nonexistent/photo.png”：文件不存在"));
+    }
     EXPECT_EQ(ds->state(), DatasetState::Edit);
     ASSERT_TRUE(ds->post());
     EXPECT_EQ(dump(QStringLiteral("select EDUCATION, UNITCODE, ISLEADER, SALARY, NOTE, BIRTHDAY "
