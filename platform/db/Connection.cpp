@@ -189,15 +189,24 @@ void Connection::execPrepared(QSqlQuery& query) const {
         throw DbError(errorText(query.lastError()), query.lastQuery());
 }
 
-int Connection::exec(const QString& sql, const QVariantList& params) {
-    QSqlQuery q = newQuery();
+namespace {
+
+// Runs a statement on a query of the connection: as it is without values, prepared with them.
+void run(const Connection& conn, QSqlQuery& q, const QString& sql, const QVariantList& params) {
     if (params.isEmpty()) {
         if (!q.exec(sql))
             throw DbError(errorText(q.lastError()), sql);
     } else {
-        prepare(q, sql, params);
-        execPrepared(q);
+        conn.prepare(q, sql, params);
+        conn.execPrepared(q);
     }
+}
+
+}  // namespace
+
+int Connection::exec(const QString& sql, const QVariantList& params) {
+    QSqlQuery q = newQuery();
+    run(*this, q, sql, params);
     return q.numRowsAffected();
 }
 
@@ -211,26 +220,14 @@ int Connection::exec(const QString& sql, const QVariantMap& params) {
 QSqlQuery Connection::select(const QString& sql, const QVariantList& params) {
     QSqlQuery q = newQuery();
     q.setForwardOnly(true);
-    if (params.isEmpty()) {
-        if (!q.exec(sql))
-            throw DbError(errorText(q.lastError()), sql);
-    } else {
-        prepare(q, sql, params);
-        execPrepared(q);
-    }
+    run(*this, q, sql, params);
     return q;
 }
 
 QSqlQuery Connection::selectHeld(const QString& sql, const QVariantList& params) {
     QSqlQuery q = newQuery();
     q.setForwardOnly(url_.kind == DbUrl::Kind::Sqlite);
-    if (params.isEmpty()) {
-        if (!q.exec(sql))
-            throw DbError(errorText(q.lastError()), sql);
-    } else {
-        prepare(q, sql, params);
-        execPrepared(q);
-    }
+    run(*this, q, sql, params);
     return q;
 }
 
