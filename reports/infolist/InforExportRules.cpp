@@ -25,46 +25,49 @@ QList<int> descending(QList<int> rows) {
 }
 
 // The lists are kept as small XML packets: one ROW element per entry, its fields as
-// attributes.
-QString typesPacket(const QList<ExportType>& types) {
+// attributes, named here once for writing and reading.
+const QStringList kTypeAttributes = {QStringLiteral("TableName"), QStringLiteral("TableCode")};
+const QStringList kFieldAttributes = {QStringLiteral("TableName"), QStringLiteral("TableCode"),
+                                      QStringLiteral("FieldName"), QStringLiteral("FieldCode"),
+                                      QStringLiteral("EditName")};
+
+QStringList attributeValues(const ExportType& t) {
+    return {t.TableName, t.TableCode};
+}
+
+QStringList attributeValues(const ExportField& f) {
+    return {f.TableName, f.TableCode, f.FieldName, f.FieldCode, f.EditName};
+}
+
+template <class Row>
+QString packet(const QList<Row>& rows, const QStringList& attributes) {
     QString out;
     QXmlStreamWriter w(&out);
     w.writeStartElement(QStringLiteral("DATAPACKET"));
-    for (const ExportType& t : types) {
+    for (const Row& row : rows) {
+        const QStringList values = attributeValues(row);
         w.writeStartElement(QStringLiteral("ROW"));
-        w.writeAttribute(QStringLiteral("TableName"), t.TableName);
-        w.writeAttribute(QStringLiteral("TableCode"), t.TableCode);
+        for (int i = 0; i < attributes.size(); ++i)
+            w.writeAttribute(attributes.at(i), values.at(i));
         w.writeEndElement();
     }
     w.writeEndElement();
     return out;
 }
 
-QString fieldsPacket(const QList<ExportField>& fields) {
-    QString out;
-    QXmlStreamWriter w(&out);
-    w.writeStartElement(QStringLiteral("DATAPACKET"));
-    for (const ExportField& f : fields) {
-        w.writeStartElement(QStringLiteral("ROW"));
-        w.writeAttribute(QStringLiteral("TableName"), f.TableName);
-        w.writeAttribute(QStringLiteral("TableCode"), f.TableCode);
-        w.writeAttribute(QStringLiteral("FieldName"), f.FieldName);
-        w.writeAttribute(QStringLiteral("FieldCode"), f.FieldCode);
-        w.writeAttribute(QStringLiteral("EditName"), f.EditName);
-        w.writeEndElement();
-    }
-    w.writeEndElement();
-    return out;
-}
-
-QList<QXmlStreamAttributes> packetRows(const QString& text) {
-    QList<QXmlStreamAttributes> rows;
+// The rows of a packet, each as the values of the given attributes.
+QList<QStringList> packetRows(const QString& text, const QStringList& attributes) {
+    QList<QStringList> rows;
     QXmlStreamReader r(text);
     if (!r.readNextStartElement() || r.name() != QLatin1String("DATAPACKET"))
         throw DbError(QStringLiteral("保存的导出条件无法读取"));
     while (r.readNextStartElement()) {
-        if (r.name() == QLatin1String("ROW"))
-            rows << r.attributes();
+        if (r.name() == QLatin1String("ROW")) {
+            QStringList values;
+            for (const QString& a : attributes)
+                values << r.attributes().value(a).toString();
+            rows << values;
+        }
         r.skipCurrentElement();
     }
     if (r.hasError())
@@ -72,14 +75,17 @@ QList<QXmlStreamAttributes> packetRows(const QString& text) {
     return rows;
 }
 
+QSet<QString> keysOf(const QList<ExportField>& fields) {
+    QSet<QString> keys;
+    for (const ExportField& f : fields)
+        keys.insert(f.key());
+    return keys;
+}
+
 QList<ExportField> fieldsOf(const QString& text) {
     QList<ExportField> out;
-    for (const QXmlStreamAttributes& a : packetRows(text))
-        out << ExportField{a.value(QLatin1String("TableName")).toString(),
-                           a.value(QLatin1String("TableCode")).toString(),
-                           a.value(QLatin1String("FieldName")).toString(),
-                           a.value(QLatin1String("FieldCode")).toString(),
-                           a.value(QLatin1String("EditName")).toString()};
+    for (const QStringList& v : packetRows(text, kFieldAttributes))
+        out << ExportField{v.at(0), v.at(1), v.at(2), v.at(3), v.at(4)};
     return out;
 }
 
@@ -126,14 +132,9 @@ void buildExportFields(Connection& conn, ExportChoice& choice) {
     QSet<QString> exportedTables;
     for (const ExportType& t : choice.exported)
         exportedTables.insert(t.TableCode.toUpper());
-    choice.exportedFields.erase(
-        std::remove_if(
-            choice.exportedFields.begin(), choice.exportedFields.end(),
-            [&](const ExportField& f) { return !exportedTables.contains(f.TableCode.toUpper()); }),
-        choice.exportedFields.end());
-    QSet<QString> present;
-    for (const ExportField& f : choice.exportedFields)
-        present.insert(f.key());
+    choice.exportedFields.removeIf(
+        [&](const ExportField& f) { return !exportedTables.contains(f.TableCode.toUpper()); });
+    QSet<QString> present = keysOf(choice.exportedFields);
     choice.notExportedFields.clear();
     for (const ExportType& t : choice.exported) {
         QHash<QString, QString> editNames;
@@ -168,16 +169,9 @@ void buildExportFields(Connection& conn, ExportChoice& choice) {
 }
 
 void buildCodedFields(ExportChoice& choice) {
-    QSet<QString> exported;
-    for (const ExportField& f : choice.exportedFields)
-        exported.insert(f.key());
-    choice.codeFields.erase(
-        std::remove_if(choice.codeFields.begin(), choice.codeFields.end(),
-                       [&](const ExportField& f) { return !exported.contains(f.key()); }),
-        choice.codeFields.end());
-    QSet<QString> asCode;
-    for (const ExportField& f : choice.codeFields)
-        asCode.insert(f.key());
+    const QSet<QString> exported = keysOf(choice.exportedFields);
+    choice.codeFields.removeIf([&](const ExportField& f) { return !exported.contains(f.key()); });
+    const QSet<QString> asCode = keysOf(choice.codeFields);
     choice.descriptionFields.clear();
     for (const ExportField& f : choice.exportedFields)
         if (!f.EditName.isEmpty() && !asCode.contains(f.key()))
@@ -223,9 +217,11 @@ int saveExportChoice(Connection& conn, const QString& name, const ExportChoice& 
     const int id = vv::GetNextIDByDatabase(conn, QStringLiteral("JC_EXPINFOR"));
     conn.exec(QStringLiteral("insert into JC_EXPINFOR (ID, EXPNAME, EXPTABLE, CANEXPFIELD, "
                              "EXPFIELD, CANGBFIELD, GBFIELD) values (?, ?, ?, ?, ?, ?, ?)"),
-              {id, name, typesPacket(choice.exported), fieldsPacket(choice.notExportedFields),
-               fieldsPacket(choice.exportedFields), fieldsPacket(choice.descriptionFields),
-               fieldsPacket(choice.codeFields)});
+              {id, name, packet(choice.exported, kTypeAttributes),
+               packet(choice.notExportedFields, kFieldAttributes),
+               packet(choice.exportedFields, kFieldAttributes),
+               packet(choice.descriptionFields, kFieldAttributes),
+               packet(choice.codeFields, kFieldAttributes)});
     return id;
 }
 
@@ -237,9 +233,8 @@ ExportChoice loadExportChoice(Connection& conn, int id) {
         throw DbError(QStringLiteral("保存的导出条件已不存在"));
     ExportChoice c = initialExportChoice();
     c.exported.clear();
-    for (const QXmlStreamAttributes& a : packetRows(q.value(0).toString()))
-        c.exported << ExportType{a.value(QLatin1String("TableName")).toString(),
-                                 a.value(QLatin1String("TableCode")).toString()};
+    for (const QStringList& v : packetRows(q.value(0).toString(), kTypeAttributes))
+        c.exported << ExportType{v.at(0), v.at(1)};
     // Only the types the wizard offers; the rest stay offered.
     const ExportChoice offered = initialExportChoice();
     QList<ExportType> all = offered.exported + offered.notExported;
