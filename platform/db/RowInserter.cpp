@@ -11,6 +11,7 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -64,69 +65,105 @@ bool isNullValue(const QVariant& v) {
     }
 }
 
-// SQLite: statements of our own on the connection's handle, several rows to a statement when
-// asked for (each statement's start and end costs about as much as a row's insert).
-class SqliteInserter : public RowInserter::Impl {
+// Rows gathered and sent several to one statement: a statement for a full group is prepared
+// once, one for a last, shorter group is used once. Rows that fail are dropped with the
+// statement, as the transaction they belong to is being rolled back.
+template <class Statement>
+class GatheringInserter : public RowInserter::Impl {
 public:
-    SqliteInserter(sqlite3* db, const SqlDialect& dialect, const QString& table,
-                   const QStringList& columns, int rowsPerStatement)
+    GatheringInserter(const SqlDialect& dialect, QString table, QStringList columns, int rows,
+                      bool convertDatesOnly)
         : Impl(int(columns.size())),
-          db_(db),
           dialect_(dialect),
-          table_(table),
-          columnNames_(columns),
-          // SQLite takes at most 32766 values to a statement.
-          rows_(std::clamp(rowsPerStatement, 1, std::max(1, 30000 / int(columns.size())))) {
+          table_(std::move(table)),
+          columnNames_(std::move(columns)),
+          rows_(rows),
+          convertDatesOnly_(convertDatesOnly) {
         pending_.reserve(size_t(rows_) * size_t(Impl::columns()));
     }
-    ~SqliteInserter() override { sqlite3_finalize(full_); }
 
-    void add(const QVariant* values) override {
+    void add(const QVariant* values) final {
         for (int i = 0; i < columns(); ++i) {
             const QVariant& v = values[i];
-            if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
-                pending_.push_back(dialect_.toDb(v));
-            else
+            if (convertDatesOnly_ && v.typeId() != QMetaType::QDateTime &&
+                v.typeId() != QMetaType::QDate)
                 pending_.push_back(v);
+            else
+                pending_.push_back(dialect_.toDb(v));
         }
         if (int(pending_.size()) >= rows_ * columns())
             flush();
     }
 
-    void flush() override {
+    void flush() final {
         if (pending_.empty())
             return;
+        struct Clear {
+            std::vector<QVariant>& values;
+            ~Clear() { values.clear(); }
+        } clear{pending_};
         const int rows = int(pending_.size()) / columns();
-        sqlite3_stmt* stmt = rows == rows_ ? full_ : nullptr;
-        if (!stmt)
-            stmt = prepare(rows);
-        if (rows == rows_)
-            full_ = stmt;
-        // A statement for a last, shorter group is used once.
-        const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> once(
-            rows == rows_ ? nullptr : stmt, sqlite3_finalize);
-        texts_.resize(pending_.size());
-        for (int i = 0; i < int(pending_.size()); ++i)
-            bind(stmt, i, pending_[size_t(i)]);
-        const int rc = sqlite3_step(stmt);
-        pending_.clear();
-        if (rc != SQLITE_DONE) {
-            const QString text = QString::fromUtf8(sqlite3_errmsg(db_));
-            sqlite3_reset(stmt);
-            throw DbError(text, insertSql(table_, columnNames_, rows));
+        if (rows != rows_) {
+            Statement once = prepare(insertSql(table_, columnNames_, rows));
+            run(once, pending_);
+            return;
         }
-        sqlite3_reset(stmt);
+        if (!full_)
+            full_ = prepare(insertSql(table_, columnNames_, rows));
+        run(*full_, pending_);
     }
 
+protected:
+    virtual Statement prepare(const QString& sql) = 0;
+    // Binds the values by position and runs the statement; throws DbError.
+    virtual void run(Statement& statement, const std::vector<QVariant>& values) = 0;
+
 private:
-    sqlite3_stmt* prepare(int rows) {
-        const QString sql = insertSql(table_, columnNames_, rows);
+    const SqlDialect& dialect_;
+    QString table_;
+    QStringList columnNames_;
+    int rows_;
+    bool convertDatesOnly_;
+    std::vector<QVariant> pending_;
+    std::optional<Statement> full_;
+};
+
+using SqliteStatement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
+
+// SQLite: statements of our own on the connection's handle, several rows to a statement when
+// asked for (each statement's start and end costs about as much as a row's insert).
+class SqliteInserter : public GatheringInserter<SqliteStatement> {
+public:
+    SqliteInserter(sqlite3* db, const SqlDialect& dialect, const QString& table,
+                   const QStringList& columns, int rowsPerStatement)
+        // SQLite takes at most 32766 values to a statement.
+        : GatheringInserter(
+              dialect, table, columns,
+              std::clamp(rowsPerStatement, 1, std::max(1, 30000 / int(columns.size()))), true),
+          db_(db) {}
+
+private:
+    SqliteStatement prepare(const QString& sql) override {
         const QByteArray text = sql.toUtf8();
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
                                &stmt, nullptr) != SQLITE_OK)
             throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)), sql);
-        return stmt;
+        return SqliteStatement(stmt, sqlite3_finalize);
+    }
+
+    void run(SqliteStatement& statement, const std::vector<QVariant>& values) override {
+        sqlite3_stmt* stmt = statement.get();
+        texts_.resize(values.size());
+        for (int i = 0; i < int(values.size()); ++i)
+            bind(stmt, i, values[size_t(i)]);
+        const int rc = sqlite3_step(stmt);
+        if (rc != SQLITE_DONE) {
+            const QString text = QString::fromUtf8(sqlite3_errmsg(db_));
+            sqlite3_reset(stmt);
+            throw DbError(text, QString::fromUtf8(sqlite3_sql(stmt)));
+        }
+        sqlite3_reset(stmt);
     }
 
     // Binds as Qt's driver does; texts as UTF-8, the database's own encoding, kept until the
@@ -167,65 +204,32 @@ private:
     }
 
     sqlite3* db_;
-    const SqlDialect& dialect_;
-    QString table_;
-    QStringList columnNames_;
-    int rows_;
-    sqlite3_stmt* full_ = nullptr;
-    std::vector<QVariant> pending_;
     std::vector<QByteArray> texts_;
 };
 
 // Other backends: rows gathered and sent several to one statement through Qt.
-class BatchInserter : public RowInserter::Impl {
+class BatchInserter : public GatheringInserter<QSqlQuery> {
 public:
     BatchInserter(Connection& conn, QString table, QStringList columns, int rowsPerStatement)
-        : Impl(int(columns.size())),
-          conn_(conn),
-          table_(std::move(table)),
-          columnNames_(std::move(columns)),
-          rows_(std::max(1, rowsPerStatement)) {
-        pending_.reserve(size_t(rows_) * size_t(Impl::columns()));
-    }
-
-    void add(const QVariant* values) override {
-        for (int i = 0; i < columns(); ++i)
-            pending_.push_back(conn_.dialect().toDb(values[i]));
-        if (int(pending_.size()) >= rows_ * columns())
-            flush();
-    }
-
-    void flush() override {
-        if (pending_.empty())
-            return;
-        const int rows = int(pending_.size()) / columns();
-        QSqlQuery other;
-        QSqlQuery* q = &full_;
-        if (rows != rows_ || !fullPrepared_) {
-            if (rows != rows_) {
-                other = conn_.newQuery();
-                q = &other;
-            } else {
-                full_ = conn_.newQuery();
-                fullPrepared_ = true;
-            }
-            conn_.prepare(*q, insertSql(table_, columnNames_, rows), QVariantList());
-        }
-        for (int i = 0; i < int(pending_.size()); ++i)
-            q->bindValue(i, pending_[size_t(i)]);
-        pending_.clear();
-        conn_.execPrepared(*q);
-        q->finish();
-    }
+        : GatheringInserter(conn.dialect(), std::move(table), std::move(columns),
+                            std::max(1, rowsPerStatement), false),
+          conn_(conn) {}
 
 private:
+    QSqlQuery prepare(const QString& sql) override {
+        QSqlQuery q = conn_.newQuery();
+        conn_.prepare(q, sql, QVariantList());
+        return q;
+    }
+
+    void run(QSqlQuery& q, const std::vector<QVariant>& values) override {
+        for (int i = 0; i < int(values.size()); ++i)
+            q.bindValue(i, values[size_t(i)]);
+        conn_.execPrepared(q);
+        q.finish();
+    }
+
     Connection& conn_;
-    QString table_;
-    QStringList columnNames_;
-    int rows_;
-    std::vector<QVariant> pending_;
-    QSqlQuery full_;
-    bool fullPrepared_ = false;
 };
 
 // PostgreSQL: rows gathered as COPY data and sent in one COPY ... FROM STDIN on the
