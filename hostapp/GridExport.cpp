@@ -7,6 +7,7 @@
 
 #include "dataset/CellText.h"
 #include "dataset/DatasetModel.h"
+#include "dataset/DeclaredTypes.h"
 
 #include "host/Dialogs.h"
 #include "hostapp/BusyNotice.h"
@@ -28,22 +29,11 @@ namespace vv::hostapp {
 
 namespace {
 
+// Integers and reals, as the datasets tell a driver's value types apart.
 bool isNumberType(int type) {
-    switch (type) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return true;
-        default:
-            return false;
-    }
+    FieldType t = FieldType::Text;
+    return declared::fieldTypeFromDriver(type, t) &&
+           (t == FieldType::Integer || t == FieldType::Double);
 }
 
 QString dateTimeText(const QDateTime& dt) {
