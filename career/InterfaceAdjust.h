@@ -26,7 +26,6 @@ public:
     void SetDisplayType(int type);
     // Brings the section into view.
     void ShowSection(int index);
-    QListWidget* navigation() const { return navigation_; }
 
 private:
     void arrange();

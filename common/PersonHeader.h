@@ -83,7 +83,6 @@ public:
 
     // --- Choosing the person ----------------------------------------------------------------
     void SetPickerOptions(const PickerOptions& options) { picker_ = options; }
-    const PickerOptions& pickerOptions() const { return picker_; }
     // Replaces the host's pickers (a window that chooses persons another way).
     void SetChooser(std::function<int(int button)> chooser) { chooser_ = std::move(chooser); }
     // Button 0 asks the tree picker, 1 the list picker; a person other than -1 is loaded.

@@ -62,9 +62,7 @@ public:
 
     // --- What the window shows -----------------------------------------------------------------
     Dataset& aqLeave() const { return *aqLeave_; }
-    Dataset& aqProcedure() const { return *aqProcedure_; }
     Dataset& aqItems() const { return *aqItems_; }
-    Dataset& aqLeaveStates() const { return *aqLeaveStates_; }
     const LeaveRules& rules() const { return *rules_; }
     // Whether the record is shown with the archive section "档案情况".
     bool ArchiveLayout() const { return archiveLayout_; }

@@ -81,7 +81,6 @@ public:
     QString SummaryText() const;
     QString ResultText() const;
     QString OperatorName() const { return operatorName_; }
-    QDateTime OperationTime() const { return operationTime_; }
     const QStringList& OperatorUnits() const { return units_; }
     int OperatorID() const { return operatorId_; }
     common::TPendingNotifications& pending() const { return *pending_; }

@@ -56,7 +56,6 @@ public:
     // --- What the window shows -----------------------------------------------------------------
     Dataset& aqState() const { return *aqState_; }
     Dataset& aqExam() const { return *aqExam_; }
-    Dataset& aqActiveStates() const { return *aqActiveStates_; }
     QString HistoryText() const;
 
     QComboBox* cbState = nullptr;

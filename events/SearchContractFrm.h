@@ -29,8 +29,6 @@ public:
     void ReFreshMemo();
     QString MemoText() const;
 
-    Dataset& aqContract() const { return *contracts_; }
-    Dataset& aqAffix() const { return *affixes_; }
     Dataset& aqPerson() const { return *person_; }
     QPlainTextEdit* meContract = nullptr;
 

@@ -30,9 +30,6 @@ public:
     QListWidget* operatorList() const { return operators_; }
     QTreeWidget* rightsTree() const { return rights_; }
     QComboBox* commandBox() const { return commands_; }
-    QTreeWidget* unitTree() const { return units_; }
-    QPushButton* addOperatorButton() const { return addOperator_; }
-    QPushButton* setPasswordButton() const { return setPassword_; }
     QPushButton* disableButton() const { return disable_; }
     QPushButton* removeButton() const { return remove_; }
     // The rights keys of the commands in menu order: the rights tree and the command list

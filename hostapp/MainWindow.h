@@ -30,7 +30,6 @@ public:
     ~MainWindow() override;
 
     QMdiArea* mdiArea() const { return mdi_; }
-    QMenu* systemMenu() const { return systemMenu_; }
     QMenu* windowMenu() const { return windowMenu_; }
     // The module's commands: one drop-down button per command menu of the module's groups.
     QToolBar* buttonBar() const { return buttonBar_; }

@@ -299,11 +299,6 @@ const Operator* SearchModel::op(const QString& name) const {
     return nullptr;
 }
 
-QString SearchModel::operatorCaption(const QString& name) const {
-    const Operator* o = op(name);
-    return o ? o->caption : name;
-}
-
 // --- Conditions --------------------------------------------------------------------------------
 
 QString SearchModel::check(Condition& c) const {

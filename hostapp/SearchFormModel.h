@@ -120,8 +120,6 @@ public:
     // The operators the user may choose for a field, standard ones first.
     QList<Operator> operatorsFor(const QString& fieldName) const;
     const Operator* op(const QString& name) const;
-    // The operator's caption, for the user.
-    QString operatorCaption(const QString& name) const;
 
     // Output columns the statement selects; all are chosen at first.
     bool isOutputChosen(int index) const { return chosen_.value(index, false); }

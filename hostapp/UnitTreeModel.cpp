@@ -228,16 +228,6 @@ void UnitTreeModel::setCheckable(bool on) {
     endResetModel();
 }
 
-void UnitTreeModel::setColumnTitles(const QStringList& titles) {
-    titles_ = titles;
-    if (int(titles.size()) > columns_) {
-        beginInsertColumns({}, columns_, int(titles.size()) - 1);
-        columns_ = int(titles.size());
-        endInsertColumns();
-    }
-    emit headerDataChanged(Qt::Horizontal, 0, columns_ - 1);
-}
-
 int UnitTreeModel::nodeOf(const QModelIndex& index) const {
     return index.isValid() ? int(index.internalId()) : -1;
 }

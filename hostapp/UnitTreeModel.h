@@ -57,8 +57,6 @@ public:
     // How to climb from a code that has no node; without it such items count as unassigned.
     void setUnitParentLookup(UnitParentLookup lookup) { lookup_ = std::move(lookup); }
     void setCheckable(bool on);
-    bool isCheckable() const { return checkable_; }
-    void setColumnTitles(const QStringList& titles);
 
     QModelIndex findUnit(const QString& code) const;
     QModelIndex findItem(const QString& key) const;

@@ -110,11 +110,6 @@ TGuidePriorBtnActn::TGuidePriorBtnActn(QObject* parent) : TGuideBtnAction(parent
     setText(prior_);
 }
 
-void TGuidePriorBtnActn::SetPriorCaption(const QString& caption) {
-    prior_ = caption;
-    setText(prior_);
-}
-
 void TGuidePriorBtnActn::ExecuteTarget() {
     if (HandlesTarget())
         setPageIndex(pageIndex() - 1);

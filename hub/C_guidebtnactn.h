@@ -20,7 +20,6 @@ public:
 
     void SetPageControl(QTabWidget* pages);
     void SetPageControl(QStackedWidget* pages);
-    QWidget* PageControl() const { return pages_; }
 
     bool HandlesTarget() const { return pages_ != nullptr; }
     virtual void ExecuteTarget() = 0;
@@ -47,8 +46,6 @@ public:
     void SetNextCaption(const QString& caption);
     void SetFinishCaption(const QString& caption);
     void SetOnFinish(std::function<void()> onFinish) { onFinish_ = std::move(onFinish); }
-    QString NextCaption() const { return next_; }
-    QString FinishCaption() const { return finish_; }
 
     void ExecuteTarget() override;
     void UpdateTarget() override;
@@ -66,9 +63,6 @@ class TGuidePriorBtnActn : public TGuideBtnAction {
     Q_OBJECT
 public:
     explicit TGuidePriorBtnActn(QObject* parent = nullptr);
-
-    void SetPriorCaption(const QString& caption);
-    QString PriorCaption() const { return prior_; }
 
     void ExecuteTarget() override;
     void UpdateTarget() override;

@@ -72,8 +72,6 @@ public:
 
     // A post-category change waiting for the next store: the person and the category.
     bool jobCategoryPending() const { return pendingEmpId_ != 0; }
-    int pendingEmpId() const { return pendingEmpId_; }
-    int pendingJobCoId() const { return pendingJobCoId_; }
 
 signals:
     // After the row was stored and the host notified; inserted for a new person.

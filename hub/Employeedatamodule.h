@@ -62,8 +62,6 @@ public:
     Dataset* const aqPersonPhoto;
     Dataset* const aqTableName;
 
-    EmployeeRowRules& personRules() const { return *personRules_; }
-
     // Moves the satellite queries to the person (-1: none).
     void PersonChanged(int empId);
 

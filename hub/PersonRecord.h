@@ -73,8 +73,6 @@ public:
     bool personHasRow() const;
     // Whether the person row or one of the satellite rows is being edited or inserted.
     bool isEditing() const;
-    // The satellite rows in the order a save stores them after the person row.
-    QList<Dataset*> satellitesInSaveOrder() const { return {photo, educate, linkMan, property}; }
     // Drops the edits of the satellite rows.
     void cancelSatellites();
 

@@ -244,8 +244,6 @@ public:
     // Re-reads the item lists of every dictionary selector inside the container, so that a
     // window shows the dictionary as it is now.
     void SetDBImageRetrieve(QWidget* container);
-    // Kept for windows that call it; there is nothing to do.
-    void SetDbRetrieve(QObject* /*component*/) {}
     // Re-reads a query and returns to the same row.
     void ReFreshDataSet(Dataset& query);
     int GetJobCoID(const QString& unitCode);

@@ -47,7 +47,6 @@ public:
     }
 
     virtual void FormCreate();
-    bool isFormCreated() const { return created_; }
 
     // Shows a window (and its MDI frame, when it has one) and brings it to the front.
     static void ShowInFront(QWidget* window);
