@@ -19,7 +19,6 @@ class TCaptionCatalog;
 namespace vv::host {
 
 class IDialogService;
-class TFormatGridEdit;
 
 // Called for every condition while the statement is built, with the field ("TABLE.COLUMN"),
 // the operator ("=", "like", "SubIN", ...) and the value as SQL text (a quoted text, a number
@@ -100,16 +99,12 @@ public:
 
     // Runs the statement into the result grid; false (the message shown) when it fails.
     virtual bool PreparePreview() = 0;
-    // Called after each preview that filled the result grid.
-    virtual void SetOnPreviewReady(std::function<void()> handler) = 0;
     // The rows of the last preview (nullptr before any).
     virtual Dataset* ResultDataset() const = 0;
     // A cell of the result grid as shown (coded values by name).
     virtual QString DisplayText(int row, const QString& field) const = 0;
     // The caption of a result field.
     virtual QString FieldCaption(const QString& field) const = 0;
-    // The grid under the conditions that shows the rows.
-    virtual TFormatGridEdit* ResultGrid() const = 0;
 
     // --- Conditions from code ------------------------------------------------------------
     virtual int ConditionCount() const = 0;

@@ -53,8 +53,6 @@ public:
     virtual QModelIndex AddItemToTree(QTreeView* view, const TreeItem& item) = 0;
     virtual QModelIndex UpdateItemInTree(QTreeView* view, const TreeItem& item) = 0;
     virtual bool RemoveItemFromTree(QTreeView* view, const QString& key) = 0;
-    // Keys of the checked items of a checkable tree, in tree order.
-    virtual QStringList CheckedItemsOfTree(QTreeView* view) = 0;
 };
 
 }  // namespace vv::host

@@ -327,11 +327,6 @@ bool TOrganisation::RemoveItemFromTree(QTreeView* view, const QString& key) {
     return model && model->removeItem(key);
 }
 
-QStringList TOrganisation::CheckedItemsOfTree(QTreeView* view) {
-    UnitTreeModel* model = UnitTreeModel::of(view);
-    return model ? model->checkedKeys() : QStringList();
-}
-
 std::vector<TOrganisation::Person> TOrganisation::persons(const QStringList& units, bool activeOnly,
                                                           int operatorId, bool withUnitless) {
     bool all = false;

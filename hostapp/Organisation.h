@@ -68,7 +68,6 @@ public:
     QModelIndex UpdateItemInTree(QTreeView* view, const host::TreeItem& item) override;
     bool RemoveItemFromTree(QTreeView* view, const QString& key) override;
     // Keys of the checked items of a checkable tree, in tree order.
-    QStringList CheckedItemsOfTree(QTreeView* view) override;
 
 private:
     struct Person {

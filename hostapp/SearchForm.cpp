@@ -49,7 +49,6 @@ struct SearchForm::Impl {
     IDialogService* dialogs = nullptr;
     std::array<std::function<void()>, 3> handlers;
     bool okShowsResults = false;
-    std::function<void()> onPreviewReady;
     bool embedded = false;
 
     search::ConditionEditor* editor = nullptr;
@@ -422,13 +421,7 @@ bool SearchForm::PreparePreview() {
         if (!it->caption.isEmpty())
             grid.SetColumnCaption(it.key(), it->caption);
     d->resultBox->show();
-    if (d->onPreviewReady)
-        d->onPreviewReady();
     return true;
-}
-
-void SearchForm::SetOnPreviewReady(std::function<void()> handler) {
-    d->onPreviewReady = std::move(handler);
 }
 
 Dataset* SearchForm::ResultDataset() const {
@@ -448,10 +441,6 @@ QString SearchForm::FieldCaption(const QString& field) const {
     if (d->previewed)
         return d->grid->ColumnCaption(field);
     return d->captions().caption(field);
-}
-
-TFormatGridEdit* SearchForm::ResultGrid() const {
-    return d->grid;
 }
 
 int SearchForm::ConditionCount() const {

@@ -13,7 +13,6 @@ public:
     using Dataset = vv::Dataset;
     using IDialogService = host::IDialogService;
     using SpellConditionHook = host::SpellConditionHook;
-    using TFormatGridEdit = host::TFormatGridEdit;
 
     explicit SearchForm(QWidget* parent = nullptr);
     ~SearchForm() override;
@@ -39,11 +38,9 @@ public:
     bool LoadCondition(const QByteArray& stream) override;
     QString ValidationError() const override;
     bool PreparePreview() override;
-    void SetOnPreviewReady(std::function<void()> handler) override;
     Dataset* ResultDataset() const override;
     QString DisplayText(int row, const QString& field) const override;
     QString FieldCaption(const QString& field) const override;
-    TFormatGridEdit* ResultGrid() const override;
     int ConditionCount() const override;
     void ClearConditions() override;
     QString AddCondition(const QString& join, const QString& field, const QString& op,
