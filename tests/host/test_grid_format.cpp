@@ -17,6 +17,7 @@
 #include <QAbstractItemDelegate>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLocale>
 #include <QProcess>
 #include <QStyleOptionViewItem>
 #include <QTableView>
@@ -38,6 +39,8 @@ class GridTest : public test::BackendTest {
 protected:
     void SetUp() override {
         BackendTest::SetUp();
+        // Texts sort by the user's locale: the application's, whatever the machine's is.
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
         const SqlDialect& d = conn().dialect();
         const QString integer = d.typeName(ColType::Integer, 0, 0);
         conn().exec(QStringLiteral("create table GT_PERSON (ID %1 not null primary key, NAME %2, "
@@ -110,6 +113,7 @@ protected:
     }
     void TearDown() override {
         hostapp::CodedValues::forget(conn());
+        QLocale::setDefault(locale_);
         BackendTest::TearDown();
     }
 
@@ -147,6 +151,9 @@ protected:
     }
 
     vv::TCaptionCatalog catalog;
+
+private:
+    const QLocale locale_;  // the process's, given back after the test
 };
 
 TEST_P(GridTest, ShowsCaptionsCodedValuesHiddenAndReadOnlyColumns) {
@@ -375,12 +382,13 @@ TEST_P(GridTest, SortsAndGroupsByWhatIsShownAndFollowsTheCursor) {
     g->SetActive(true);
     Dataset* ds = g->GetaqPreview();
 
-    // By the unit names, not the codes: U9 (no name), 分公司, then 总公司 twice.
+    // By the unit names, not the codes: 分公司, 总公司 twice, then U9 (no name; Chinese
+    // collation puts Han characters before Latin letters).
     g->SortBy(QStringLiteral("UNITCODE"));
-    EXPECT_EQ(shownRows(*g), (QList<int>{2, 1, 0, 3}));
+    EXPECT_EQ(shownRows(*g), (QList<int>{1, 0, 3, 2}));
     ds->moveTo(0);
-    EXPECT_EQ(g->Grid()->currentIndex().row(), 2);
-    g->Grid()->setCurrentIndex(cell(*g, 1, QStringLiteral("NAME")));
+    EXPECT_EQ(g->Grid()->currentIndex().row(), 1);
+    g->Grid()->setCurrentIndex(cell(*g, 0, QStringLiteral("NAME")));
     EXPECT_EQ(ds->recNo(), 1);
 
     g->SortBy(QStringLiteral("NAME"), Qt::DescendingOrder);
@@ -393,11 +401,11 @@ TEST_P(GridTest, SortsAndGroupsByWhatIsShownAndFollowsTheCursor) {
         if (m->data(m->index(r, 0), host::kGroupHeaderRole).toBool())
             headings << m->data(m->index(r, 0)).toString();
     }
-    EXPECT_EQ(headings, (QStringList{QStringLiteral("所在单位：U9 (1)"),
-                                     QStringLiteral("所在单位：分公司 (1)"),
-                                     QStringLiteral("所在单位：总公司 (2)")}));
+    EXPECT_EQ(headings, (QStringList{QStringLiteral("所在单位：分公司 (1)"),
+                                     QStringLiteral("所在单位：总公司 (2)"),
+                                     QStringLiteral("所在单位：U9 (1)")}));
     // Within a group the sort still holds: 赵六 before 张三 descending.
-    EXPECT_EQ(shownRows(*g), (QList<int>{-1, 2, -1, 1, -1, 3, 0}));
+    EXPECT_EQ(shownRows(*g), (QList<int>{-1, 1, -1, 3, 0, -1, 2}));
     ds->moveTo(0);
     EXPECT_EQ(g->RowOfIndex(g->Grid()->currentIndex()), 0);
 

@@ -26,6 +26,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QTranslator>
 #include <functional>
 
 using namespace vv;
@@ -38,6 +39,21 @@ const QSize kSmallScreen(1366, 768);
 }  // namespace
 
 TEST(QtTexts, StandardButtonsAndTheCalendarSpeakChinese) {
+    // The locale and the translator belong to the process: the tests that run after this one
+    // in the same process get them back as they were.
+    struct Restore {
+        QLocale locale;
+        QList<QTranslator*> translators = qApp->findChildren<QTranslator*>();
+        ~Restore() {
+            QLocale::setDefault(locale);
+            for (QTranslator* t : qApp->findChildren<QTranslator*>()) {
+                if (!translators.contains(t)) {
+                    QCoreApplication::removeTranslator(t);
+                    delete t;
+                }
+            }
+        }
+    } restore;
     ASSERT_TRUE(hostapp::installChineseTranslations());
     QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save);
     EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
