@@ -1,7 +1,7 @@
 #include "import/sources/SqlSource.h"
 
 #include "db/DbError.h"
-#include "db/SqliteRows.h"
+#include "db/RowCursor.h"
 
 #include <QAtomicInteger>
 #include <QFileInfo>
@@ -10,6 +10,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <memory>
 
 namespace vv::import {
 
@@ -163,33 +164,32 @@ QList<SourceColumn> SqlSource::columns(const QString& table) {
 void SqlSource::readRows(const QString& table,
                          const std::function<bool(const QVariantList& row)>& row) {
     // An SQLite file is read straight from SQLite, without Qt's cache of every value.
-    QString error;
-    switch (readSqliteRows(db(), QStringLiteral("select * from %1").arg(quotedTable(table)), row,
-                           error)) {
-        case SqliteRead::Done:
-            return;
-        case SqliteRead::Failed:
-            throw DbError(QStringLiteral("读取导入表“%1”时出错：%2").arg(table, error));
-        case SqliteRead::NotSqlite:
-            break;
-    }
-    QSqlQuery q(db());
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("select * from %1").arg(quotedTable(table))))
+    std::unique_ptr<RowCursor> rows;
+    try {
+        rows = std::make_unique<RowCursor>(
+            db(), QStringLiteral("select * from %1").arg(quotedTable(table)));
+    } catch (const DbError& e) {
         throw DbError(
-            QStringLiteral("无法读取导入表“%1”：%2").arg(table, errorText(q.lastError())));
-    const int n = q.record().count();
+            QStringLiteral("无法读取导入表“%1”：%2").arg(table, e.message().simplified()));
+    }
+    const auto next = [&] {
+        try {
+            return rows->next();
+        } catch (const DbError& e) {
+            throw DbError(
+                QStringLiteral("读取导入表“%1”时出错：%2").arg(table, e.message().simplified()));
+        }
+    };
+    const int n = rows->columnCount();
     QVariantList values;
-    while (q.next()) {
+    values.reserve(n);
+    while (next()) {
         values.clear();
         for (int i = 0; i < n; ++i)
-            values << q.value(i);
+            values << rows->value(i);
         if (!row(values))
             return;
     }
-    if (q.lastError().isValid())
-        throw DbError(
-            QStringLiteral("读取导入表“%1”时出错：%2").arg(table, errorText(q.lastError())));
 }
 
 int SqlSource::rowCount(const QString& table) {

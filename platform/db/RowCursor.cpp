@@ -27,6 +27,10 @@ public:
 
 namespace {
 
+QString errorText(const QSqlError& e) {
+    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
+}
+
 // SQLite: the statement runs on the connection's own handle (nothing else opens the file).
 class SqliteSource final : public RowCursor::Source {
 public:
@@ -98,8 +102,8 @@ private:
 // Any other database: the driver's forward-only query; texts are made UTF-8 when asked for.
 class QuerySource final : public RowCursor::Source {
 public:
-    QuerySource(Connection& conn, const QString& sql)
-        : query_(conn.select(sql)),
+    QuerySource(QSqlQuery query, const QString& sql)
+        : query_(std::move(query)),
           sql_(sql),
           columns_(query_.record().count()),
           values_(static_cast<std::size_t>(columns_)),
@@ -108,10 +112,8 @@ public:
     int columnCount() const override { return columns_; }
     bool next() override {
         if (!query_.next()) {
-            if (query_.lastError().type() != QSqlError::NoError) {
-                const QSqlError e = query_.lastError();
-                throw DbError(e.databaseText().isEmpty() ? e.text() : e.databaseText(), sql_);
-            }
+            if (query_.lastError().type() != QSqlError::NoError)
+                throw DbError(errorText(query_.lastError()), sql_);
             return false;
         }
         for (int c = 0; c < columns_; ++c) {
@@ -178,7 +180,19 @@ RowCursor::RowCursor(Connection& conn, const QString& sql) {
     if (sqlite3* db = sqliteHandle(conn.database()))
         source_ = std::make_unique<SqliteSource>(db, sql);
     else
-        source_ = std::make_unique<QuerySource>(conn, sql);
+        source_ = std::make_unique<QuerySource>(conn.select(sql), sql);
+}
+
+RowCursor::RowCursor(const QSqlDatabase& db, const QString& sql) {
+    if (sqlite3* handle = sqliteHandle(db)) {
+        source_ = std::make_unique<SqliteSource>(handle, sql);
+        return;
+    }
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(sql))
+        throw DbError(errorText(q.lastError()), sql);
+    source_ = std::make_unique<QuerySource>(std::move(q), sql);
 }
 
 RowCursor::~RowCursor() = default;

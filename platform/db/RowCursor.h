@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -19,6 +20,8 @@ public:
 
     // Runs the statement (no parameters); DbError when it fails.
     RowCursor(Connection& conn, const QString& sql);
+    // The same on a database of another program (an import source).
+    RowCursor(const QSqlDatabase& db, const QString& sql);
     ~RowCursor();
     RowCursor(const RowCursor&) = delete;
     RowCursor& operator=(const RowCursor&) = delete;
