@@ -75,12 +75,6 @@ TexZomarDataImport::TexZomarDataImport(Connection* system, host::IDialogService&
       operatorId_(operatorId) {
     setObjectName(QStringLiteral("exZomarDataImport"));
     setWindowTitle(QStringLiteral("数据导入"));
-    prompt_ = [this](const QString& current) -> std::optional<ConnectionChoice> {
-        TThirdDBConnect dialog(dialogs_, current, this);
-        if (dialogs_.runModal(dialog) != QDialog::Accepted)
-            return std::nullopt;
-        return ConnectionChoice{dialog.connectionText(), dialog.password()};
-    };
     chooser_ = [this](const QString& title, const QStringList& free) {
         return chooseColumns(dialogs_, this, title, free);
     };

@@ -44,16 +44,10 @@ public:
     ~TexZomarDataImport() override;
 
     // The connection text and a password typed for it; nothing when the operator cancels.
-    struct ConnectionChoice {
-        QString text;
-        QString password;
-    };
-    using ConnectionPrompt = std::function<std::optional<ConnectionChoice>(const QString& current)>;
     // The source columns the operator picks to add to a table; nothing when closed.
     using ColumnChooser =
         std::function<std::optional<QStringList>(const QString& title, const QStringList& free)>;
-    // Replace the dialogs (tests answer them from a script).
-    void setConnectionPrompt(ConnectionPrompt prompt) { prompt_ = std::move(prompt); }
+    // Replaces the column picker (tests answer it from a script).
     void setColumnChooser(ColumnChooser chooser) { chooser_ = std::move(chooser); }
 
     // Opens the source a connection text names; false (and the message shown) on failure.
@@ -125,7 +119,6 @@ private:
     host::IDialogService& dialogs_;
     host::TUnitInstitution* units_;
     int operatorId_ = 0;
-    ConnectionPrompt prompt_;
     ColumnChooser chooser_;
     bool showing_ = false;  // controls being filled from the configuration
     int lastBatch_ = 0;

@@ -140,9 +140,9 @@ QStringList TexZomarDataImport::sourceColumns() const {
 // --- section one: the connection -----------------------------------------------------------------
 
 void TexZomarDataImport::chooseConnection() {
-    const std::optional<ConnectionChoice> choice = prompt_(import_.config().ThirdDBConnecText);
-    if (choice)
-        connectTo(choice->text, choice->password);
+    TThirdDBConnect dialog(dialogs_, import_.config().ThirdDBConnecText, this);
+    if (dialogs_.runModal(dialog) == QDialog::Accepted)
+        connectTo(dialog.connectionText(), dialog.password());
 }
 
 bool TexZomarDataImport::connectTo(const QString& text, const QString& password) {

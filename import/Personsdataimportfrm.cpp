@@ -95,12 +95,6 @@ TPersonsDataImport::TPersonsDataImport(Connection& system, host::IDialogService&
     setWindowTitle(QStringLiteral("人员数据导入"));
     setModal(true);
     operationDate_ = system_.serverNow().date();
-    prompt_ = [this](const QString& current) -> std::optional<ConnectionChoice> {
-        TThirdDBConnect dialog(dialogs_, current, this);
-        if (dialogs_.runModal(dialog) != QDialog::Accepted)
-            return std::nullopt;
-        return ConnectionChoice{dialog.connectionText(), dialog.password()};
-    };
 
     auto* layout = new QVBoxLayout(this);
     caption_ = new QLabel(this);
@@ -377,10 +371,13 @@ void TPersonsDataImport::buildPage5() {
 // --- connection and tables -------------------------------------------------------------------
 
 void TPersonsDataImport::chooseConnection() {
-    const auto choice = prompt_(connectionText_);
-    if (!choice || (choice->text == connectionText_ && source_))
+    TThirdDBConnect dialog(dialogs_, connectionText_, this);
+    if (dialogs_.runModal(dialog) != QDialog::Accepted)
         return;
-    connectTo(choice->text, choice->password);
+    const QString text = dialog.connectionText();
+    if (text == connectionText_ && source_)
+        return;
+    connectTo(text, dialog.password());
 }
 
 bool TPersonsDataImport::connectTo(const QString& text, const QString& password) {

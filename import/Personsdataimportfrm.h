@@ -42,13 +42,6 @@ public:
     ~TPersonsDataImport() override;
 
     // The connection text and the password typed for it; nothing when the operator cancels.
-    struct ConnectionChoice {
-        QString text;
-        QString password;
-    };
-    using ConnectionPrompt = std::function<std::optional<ConnectionChoice>(const QString& current)>;
-    // Replaces the connection dialog (tests answer it from a script).
-    void setConnectionPrompt(ConnectionPrompt prompt) { prompt_ = std::move(prompt); }
     // Opens the source a connection text names; false (and the message shown) on failure.
     bool connectTo(const QString& text, const QString& password = {});
     // Uses a source that is already open.
@@ -100,7 +93,6 @@ private:
     QDate operationDate_;
     std::unique_ptr<ExternalSource> source_;
     std::unique_ptr<PersonsImport> import_;
-    ConnectionPrompt prompt_;
     QString connectionText_;
     bool methodsDefaulted_ = false;
     bool previewOpen_ = false;

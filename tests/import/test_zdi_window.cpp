@@ -10,6 +10,7 @@
 #include "hostapp/Organisation.h"
 #include "import/Exzomardataimportfrm.h"
 #include "import/Fielddatareflectpanelfrm.h"
+#include "import/ThirdDBConnect.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -46,7 +47,6 @@ protected:
     std::unique_ptr<TexZomarDataImport> openWindow() {
         units_ = hostapp::UnitInstitution(conn(), dialogs);
         auto w = std::make_unique<TexZomarDataImport>(&conn(), dialogs, units_.get(), 9);
-        w->setConnectionPrompt([](const QString&) { return std::nullopt; });
         // The column picker answers "全选" unless a test says otherwise.
         w->setColumnChooser([this](const QString&, const QStringList& free) {
             return pick_.isEmpty() ? std::optional<QStringList>(free)
@@ -161,6 +161,21 @@ protected:
     QStringList pick_;
     std::unique_ptr<host::TUnitInstitution> units_;
 };
+
+TEST_P(ZdiWindowTest, TheConnectionButtonOpensTheSourceItsDialogDescribes) {
+    auto w = openWindow();
+    const QString text = QStringLiteral("file:") + csvPath();
+    dialogs.expectModal(
+        [&text](QDialog& d) {
+            dynamic_cast<TThirdDBConnect&>(d).setConnectionText(text);
+            d.accept();
+        },
+        QStringLiteral("第三方数据库连接设置"));
+    click(*w, "btnConnection");
+    EXPECT_TRUE(child<QLineEdit>(*w, QStringLiteral("edConnection"))->text().contains(csvPath()));
+    EXPECT_GE(child<QComboBox>(*w, QStringLiteral("cbSourceTable"))->findText(QStringLiteral("ry")),
+              0);
+}
 
 TEST_P(ZdiWindowTest, DryRunImportAndUndoThroughTheWindow) {
     auto w = openWindow();
