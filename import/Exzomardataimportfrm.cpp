@@ -75,9 +75,6 @@ TexZomarDataImport::TexZomarDataImport(Connection* system, host::IDialogService&
       operatorId_(operatorId) {
     setObjectName(QStringLiteral("exZomarDataImport"));
     setWindowTitle(QStringLiteral("数据导入"));
-    chooser_ = [this](const QString& title, const QStringList& free) {
-        return chooseColumns(dialogs_, this, title, free);
-    };
     // The settings a new import starts from: the usual state of a new person and ISO dates.
     import_.config().DateFormat = QStringLiteral("YYYY-MM-DD");
     build();

@@ -43,13 +43,6 @@ public:
                        host::TUnitInstitution* units, int operatorId, QWidget* parent = nullptr);
     ~TexZomarDataImport() override;
 
-    // The connection text and a password typed for it; nothing when the operator cancels.
-    // The source columns the operator picks to add to a table; nothing when closed.
-    using ColumnChooser =
-        std::function<std::optional<QStringList>(const QString& title, const QStringList& free)>;
-    // Replaces the column picker (tests answer it from a script).
-    void setColumnChooser(ColumnChooser chooser) { chooser_ = std::move(chooser); }
-
     // Opens the source a connection text names; false (and the message shown) on failure.
     bool connectTo(const QString& text, const QString& password = {});
 
@@ -119,7 +112,6 @@ private:
     host::IDialogService& dialogs_;
     host::TUnitInstitution* units_;
     int operatorId_ = 0;
-    ColumnChooser chooser_;
     bool showing_ = false;  // controls being filled from the configuration
     int lastBatch_ = 0;
     QList<TFieldDataReflect*> panels_;

@@ -310,7 +310,8 @@ void TexZomarDataImport::addPairs(TFieldAppendTo to) {
             dialogs_.message(QStringLiteral("所有的列都已经被选择了。"), windowTitle());
             return;
         }
-        const std::optional<QStringList> chosen = chooser_(QStringLiteral("选择原始数据列"), free);
+        const std::optional<QStringList> chosen =
+            chooseColumns(dialogs_, this, QStringLiteral("选择原始数据列"), free);
         if (!chosen)
             return;
         for (const QString& column : *chosen)

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -46,13 +47,33 @@ protected:
 
     std::unique_ptr<TexZomarDataImport> openWindow() {
         units_ = hostapp::UnitInstitution(conn(), dialogs);
-        auto w = std::make_unique<TexZomarDataImport>(&conn(), dialogs, units_.get(), 9);
-        // The column picker answers "全选" unless a test says otherwise.
-        w->setColumnChooser([this](const QString&, const QStringList& free) {
-            return pick_.isEmpty() ? std::optional<QStringList>(free)
-                                   : std::optional<QStringList>(pick_);
-        });
-        return w;
+        return std::make_unique<TexZomarDataImport>(&conn(), dialogs, units_.get(), 9);
+    }
+    // The source-column picker answered as a clerk would: the named columns ticked, or all of
+    // them through "全选(&A)" when none are named, then "选择(&S)".
+    void expectColumns(const QStringList& pick = {}) {
+        dialogs.expectModal(
+            [pick](QDialog& d) {
+                const auto button = [&d](const QString& text) {
+                    for (QPushButton* b : d.findChildren<QPushButton*>())
+                        if (b->text() == text)
+                            return b;
+                    ADD_FAILURE() << text.toStdString();
+                    return static_cast<QPushButton*>(nullptr);
+                };
+                auto* list = d.findChild<QListWidget*>();
+                ASSERT_NE(list, nullptr);
+                if (pick.isEmpty()) {
+                    if (QPushButton* all = button(QStringLiteral("全选(&A)")))
+                        all->click();
+                }
+                for (int i = 0; i < list->count(); ++i)
+                    if (pick.contains(list->item(i)->text()))
+                        list->item(i)->setCheckState(Qt::Checked);
+                if (QPushButton* choose = button(QStringLiteral("选择(&S)")))
+                    choose->click();
+            },
+            QStringLiteral("选择原始数据列"));
     }
     template <class T>
     static T* child(QWidget& w, const QString& name) {
@@ -113,14 +134,14 @@ protected:
         auto* target = child<QComboBox>(w, QStringLiteral("cbTargetTable"));
         target->setCurrentIndex(target->findData(QStringLiteral("JC_EMPLOYEE")));
 
-        pick_ = {QStringLiteral("员工编号")};
+        expectColumns({QStringLiteral("员工编号")});
         click(w, "btnAddKeyField");
-        pick_.clear();
         dialogs.expectPick(QStringLiteral("EMPLOYEECARD"), QStringLiteral("为 [员工编号]"));
         click(w, "btnChooseKeyField");
         EXPECT_EQ(column(w.pairGrid(fatKeyField)->grid(), 1),
                   QStringList{QStringLiteral("员工编号")});
 
+        expectColumns();
         click(w, "btnAddTableReflect");
         click(w, "btnMatchTableReflect");
         EXPECT_EQ(column(w.pairGrid(fatTableReflect)->grid(), 1),
@@ -158,7 +179,6 @@ protected:
 
     test::ScriptedDialogs dialogs;
     QTemporaryDir dir_;
-    QStringList pick_;
     std::unique_ptr<host::TUnitInstitution> units_;
 };
 
@@ -269,6 +289,7 @@ TEST_P(ZdiWindowTest, SectionsSkippedAreNamedInTheirMessages) {
     ASSERT_TRUE(w->connectTo(QStringLiteral("file:") + csvPath()));
     auto* source = child<QComboBox>(*w, QStringLiteral("cbSourceTable"));
     source->setCurrentIndex(source->findText(QStringLiteral("ry")));
+    expectColumns();
     click(*w, "btnAddTableReflect");
     dialogs.expectMessage(QStringLiteral("所有的列都已经被选择了。"));
     click(*w, "btnAddTableReflect");
@@ -290,7 +311,7 @@ TEST_P(ZdiWindowTest, PersonRowsWithoutALinkAskFirstAndFindNoPerson) {
     source->setCurrentIndex(source->findText(QStringLiteral("ry")));
     auto* target = child<QComboBox>(*w, QStringLiteral("cbTargetTable"));
     target->setCurrentIndex(target->findData(QStringLiteral("JC_URGENCYLINKMAN")));
-    pick_ = {QStringLiteral("姓名")};
+    expectColumns({QStringLiteral("姓名")});
     click(*w, "btnAddTableReflect");
     dialogs.expectPick(QStringLiteral("URGENCYLINKMAN"));
     click(*w, "btnChooseTableReflect");
