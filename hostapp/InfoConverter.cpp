@@ -252,7 +252,8 @@ struct InfoConverter::Impl {
                           .arg(names.join(QStringLiteral(", ")), l.quotedTable);
         if (!l.quotedKey.isEmpty())
             sql += QStringLiteral(" order by ") + l.quotedKey;
-        QSqlQuery q = conn.select(sql, {empId});
+        // Held: naming a code may look it up on the same connection while the rows are read.
+        QSqlQuery q = conn.selectHeld(sql, {empId});
         while (q.next()) {
             QStringList lines;
             for (int i = 0; i < l.columns.size(); ++i) {

@@ -127,6 +127,33 @@ TEST_P(ConverterTest, SubRowsShareOneTextPerPersonAndType) {
     EXPECT_FALSE(archive(1).contains(4));
 }
 
+// Names of codes are looked up while the person's rows are read: every row still makes it into
+// the text (on PostgreSQL a look-up in the middle of a forward-only read ended the read).
+TEST_P(ConverterTest, EveryRowIsRenderedWhileItsCodesAreLookedUp) {
+    QSqlQuery levels =
+        conn().select(QStringLiteral("select IDCODE, NAME from DA_EDUCATELEVEL order by IDCODE"));
+    QStringList codes, names;
+    while (levels.next() && codes.size() < 3) {
+        codes << levels.value(0).toString();
+        names << levels.value(1).toString();
+    }
+    ASSERT_EQ(codes.size(), 3);
+    const QStringList schools = {QStringLiteral("北京大学"), QStringLiteral("清华大学"),
+                                 QStringLiteral("复旦大学")};
+    for (int i = 0; i < 3; ++i)
+        conn().exec(QStringLiteral("insert into JC_EDUCATE (ID, EMPID, EDUCATIONALLEVEL, "
+                                   "GRADUATESCHOOL) values (?, 1, ?, ?)"),
+                    {21 + i, codes.at(i), schools.at(i)});
+    InfoConverter converter(conn());
+    converter.convert(true, 4, 1, 21);
+    const QString text = archive(1).value(4);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(text.contains(QStringLiteral("毕业学校：") + schools.at(i)))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("学历：") + names.at(i))) << text.toStdString();
+    }
+}
+
 TEST_P(ConverterTest, DeletingTheEmployeeRemovesAllTheirTextsOnly) {
     InfoConverter converter(conn());
     addEducation(11, 1, QStringLiteral("北京大学"));
